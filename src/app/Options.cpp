@@ -1,0 +1,72 @@
+// Command-line flags through CLI11; every error becomes one line and exit code 2.
+#include "app/Options.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cmath>
+
+namespace lap {
+
+ParsedOptions parseOptions(int argc, const char* const* argv) {
+    ParsedOptions r;
+    Options& o = r.options;
+    CLI::App app{"Lapline: three-lap races, ramps, a garage of paints, a chase and an endless road."};
+    app.set_version_flag("--version", std::string("lapline ") + LAPLINE_VERSION);
+    app.add_flag("--headless", o.headless, "Run without window, sound or GL, at a fixed delta, as fast as possible");
+    app.add_option("--scene", o.scene, "Start at this scene index")->check(CLI::NonNegativeNumber);
+    app.add_option("--frames", o.frames, "Stop after this many frames")->check(CLI::NonNegativeNumber);
+    app.add_option("--seconds", o.seconds, "Stop after this many seconds of run time")->check(CLI::NonNegativeNumber);
+    app.add_option("--dt", o.dt, "Frame delta of a headless run, seconds (default 1/60)")
+        ->check(CLI::Range(1e-6, 10.0));
+    app.add_option("--script", o.script, "Feed input from this script file")->check(CLI::ExistingFile);
+    app.add_flag("--trace", o.trace, "Print one line per event to stdout");
+    app.add_option("--data-dir", o.dataDir, "Where progress is saved (default $XDG_DATA_HOME/lapline)");
+    app.add_option("--content", o.contentDir, "The content folder (default: the one shipped with the build)")
+        ->check(CLI::ExistingDirectory);
+    app.add_flag("--check-content", o.checkContent, "Load every scene and template, report every problem, exit");
+    auto* fs = app.add_flag("--fullscreen", o.fullscreen, "Open the window full screen");
+    bool windowed = false;
+    app.add_flag("--windowed", windowed, "Open a window (the default)")->excludes(fs);
+    std::string size;
+    app.add_option("--size", size, "Window size WxH (default 1280x720)");
+    app.add_option("--screenshot", o.screenshot, "Save a screenshot to this file at --at seconds, then quit");
+    app.add_option("--at", o.screenshotAt, "Game time of the --screenshot, seconds")->check(CLI::NonNegativeNumber);
+    app.add_option("--ads", o.ads, "Ad service: house or none")->check(CLI::IsMember({"house", "none"}));
+    app.add_flag("--touch", o.touch, "Show the on-screen driving controls");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        r.exitCode = 0;
+        r.output = app.help();
+        return r;
+    } catch (const CLI::CallForVersion&) {
+        r.exitCode = 0;
+        r.output = std::string("lapline ") + LAPLINE_VERSION + "\n";
+        return r;
+    } catch (const CLI::ParseError& e) {
+        r.exitCode = 2;
+        r.output = std::string("lapline: ") + e.what() + " (see --help)\n";
+        return r;
+    }
+    if (!size.empty()) {
+        int w = 0, h = 0;
+        char x = 0, extra = 0;
+        if (std::sscanf(size.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X') || w < 160 ||
+            h < 120 || w > 16384 || h > 16384) {
+            r.exitCode = 2;
+            r.output = "lapline: --size must be WIDTHxHEIGHT, for example 1280x720 (see --help)\n";
+            return r;
+        }
+        o.width = w;
+        o.height = h;
+    }
+    if (!o.screenshot.empty() && !o.screenshotAt) o.screenshotAt = 0.0;
+    if (o.screenshotAt && o.screenshot.empty()) {
+        r.exitCode = 2;
+        r.output = "lapline: --at needs --screenshot FILE (see --help)\n";
+        return r;
+    }
+    return r;
+}
+
+}  // namespace lap

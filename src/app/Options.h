@@ -1,0 +1,39 @@
+// The command line, parsed and checked before anything else happens, so a bad
+// flag never touches the store.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace lap {
+
+struct Options {
+    bool headless = false;
+    int scene = 0;
+    std::optional<long long> frames;
+    std::optional<double> seconds;
+    double dt = 1.0 / 60.0;
+    std::string script;
+    bool trace = false;
+    std::string dataDir;
+    std::string contentDir;
+    bool checkContent = false;
+    // Window and platform flags; used once the window exists.
+    bool fullscreen = false;
+    int width = 1280, height = 720;
+    std::string screenshot;
+    std::optional<double> screenshotAt;
+    std::string ads = "house";
+    bool touch = false;
+};
+
+struct ParsedOptions {
+    Options options;
+    int exitCode = -1;   // >= 0: stop now with this code (help, version, bad flag)
+    std::string output;  // what to print before stopping (stdout for 0, stderr otherwise)
+};
+
+ParsedOptions parseOptions(int argc, const char* const* argv);
+
+}  // namespace lap

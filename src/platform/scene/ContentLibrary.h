@@ -1,0 +1,95 @@
+// The content folder as the game sees it: the scene list, scene files and
+// templates, read strictly. Every problem is reported as one line naming the
+// file, the object path and the field; a file with any problem is not used.
+#pragma once
+
+#include "platform/core/Engine.h"
+#include "platform/scene/TypeRegistry.h"
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace lap {
+
+struct ContentError {
+    std::string file;    // relative to the content folder, e.g. "scenes/race.json"
+    std::string object;  // object path inside the file, may be empty
+    std::string field;   // "Type.field", may be empty
+    std::string message;
+    std::string text() const;
+};
+
+// Limits on what one file can make the loader do.
+struct ContentLimits {
+    size_t maxFileBytes = 4u << 20;
+    int maxJsonDepth = 64;
+    size_t maxObjects = 50000;  // per scene, templates included
+    int maxTemplateNesting = 8;
+};
+
+class ContentLibrary {
+public:
+    ContentLibrary(std::filesystem::path root, const TypeRegistry& registry, ContentLimits limits = {});
+    ~ContentLibrary();
+
+    // Reads scenes/index.json: {"scenes": ["title.json", ...]}.
+    bool loadIndex(std::vector<ContentError>& errors);
+    int sceneCount() const { return static_cast<int>(scenes_.size()); }
+    std::string sceneName(int index) const;
+
+    // Builds scene `index` into the (empty) engine.
+    bool buildScene(int index, Engine& engine, std::vector<ContentError>& errors);
+    // Builds any scene file (relative to the content folder, or absolute for tests).
+    bool buildSceneFile(const std::string& file, Engine& engine, std::vector<ContentError>& errors);
+    // A template by name ("car" is templates/car.json), checked on first use; null on errors.
+    PrefabRef prefab(const std::string& name, std::vector<ContentError>& errors);
+
+    bool textureExists(const std::string& name) const;
+    bool soundExists(const std::string& name) const;
+    // Generated textures that exist without a file; the renderer adds its own.
+    static std::set<std::string>& builtinTextures();
+
+    // Loads every scene and template and returns every problem found,
+    // including references a behaviour needs that are left empty.
+    std::vector<ContentError> checkAll();
+
+    const std::filesystem::path& root() const { return root_; }
+    const TypeRegistry& registry() const { return registry_; }
+    const ContentLimits& limits() const { return limits_; }
+
+private:
+    friend class LoadSession;
+    friend class JsonPrefab;
+    std::filesystem::path resolveFile(const std::string& file) const;
+    std::shared_ptr<const nlohmann::json> readJson(const std::string& file, std::vector<ContentError>& errors) const;
+
+    std::filesystem::path root_;
+    const TypeRegistry& registry_;
+    ContentLimits limits_;
+    std::vector<std::string> scenes_;
+    std::map<std::string, PrefabRef> prefabs_;
+    std::map<std::string, std::vector<ContentError>> prefabErrors_;
+    std::vector<std::string> building_;  // templates being built, to catch loops
+};
+
+// The scene list of a content library, as the engine loads scenes.
+class ContentScenes : public SceneSource {
+public:
+    explicit ContentScenes(ContentLibrary& library) : library_(library) {}
+    int sceneCount() const override { return library_.sceneCount(); }
+    std::string sceneName(int index) const override { return library_.sceneName(index); }
+    bool build(int index, Engine& engine, std::string& error) override;
+
+private:
+    ContentLibrary& library_;
+};
+
+// Reports every needed reference left empty on the components of the engine's scene.
+void checkNeededFields(const Engine& engine, const TypeRegistry& registry, const std::string& file,
+                       std::vector<ContentError>& errors);
+
+}  // namespace lap
