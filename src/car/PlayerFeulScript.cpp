@@ -1,0 +1,2 @@
+// Nothing to do: the behaviour exists so that scenes may carry it.
+#include "car/PlayerFeulScript.h"
