@@ -38,7 +38,9 @@ HouseAdService::Slot& HouseAdService::slot(AdKind kind, std::string_view placeme
 void HouseAdService::load(AdKind kind, std::string_view placement) {
     advance();
     Slot& s = slot(kind, placement);
-    // A load already under way or done keeps its time: loading again does not restart it.
+    // A load under way keeps its time; a ready ad stays ready and the next one
+    // follows when it is shown (the rewarded button pre-loads just before it shows).
+    if (s.ready) s.loadNext = true;
     if (s.ready || s.loading) return;
     s.loading = true;
     s.readyAt = clock_ + LoadSeconds;
@@ -67,7 +69,13 @@ void HouseAdService::show(AdKind kind, std::string_view placement) {
         return;
     }
     if (card_.showing) return;  // one card at a time; the ad stays loaded for later
-    slot(kind, placement).ready = false;  // a shown ad is used up; it needs a new pre-load
+    Slot& s = slot(kind, placement);
+    s.ready = false;  // a shown ad is used up
+    if (s.loadNext) {
+        s.loadNext = false;
+        s.loading = true;
+        s.readyAt = clock_ + LoadSeconds;
+    }
     if (engine_.tracing()) {
         std::string ev = "ad show ";
         ev += kindWord(kind);

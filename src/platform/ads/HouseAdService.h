@@ -1,7 +1,7 @@
 // Our own ads, with no network: a pre-load makes an ad ready after one second
-// of real time, and a show puts a full-screen card up. The card is plain state
-// (AdCard) that the UI layer draws; without a window a show is only the trace
-// line "ad show interstitial Default" / "ad show rewarded Default".
+// of real time, and a show uses it up and puts a full-screen card up. The card
+// is plain state (AdCard) that the UI layer draws; without a window a show is
+// only the trace line "ad show interstitial Default" / "ad show rewarded Default".
 #pragma once
 
 #include "platform/ads/AdService.h"
@@ -55,7 +55,8 @@ private:
     struct Slot {
         bool loading = false;
         bool ready = false;
-        double readyAt = 0;  // real time, seconds
+        bool loadNext = false;  // pre-loaded while ready: the next ad loads once this one is shown
+        double readyAt = 0;     // real time, seconds
     };
     void load(AdKind kind, std::string_view placement);
     bool ready(AdKind kind, std::string_view placement);
