@@ -15,6 +15,8 @@ ObjectRef::ObjectRef(const GameObject* object) : handle_(object ? object->handle
 Engine::Engine() = default;
 
 Engine::~Engine() {
+    // Systems may be gone already (they usually outlive only the frame loop).
+    systems_.clear();
     clearScene();
 }
 
