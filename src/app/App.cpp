@@ -73,10 +73,6 @@ int runApp(int argc, const char* const* argv) {
         return fail("there is no scene " + std::to_string(opt.scene) + "; the game has " +
                     std::to_string(library.sceneCount()) + " (0 to " + std::to_string(library.sceneCount() - 1) + ")");
 
-    // The engine's systems are declared before it so that they outlive it: the
-    // engine calls them until it is gone (its destructor clears the scene).
-    ScriptPlayer player(std::move(commands));
-    std::unique_ptr<AdService> ads;
     Engine engine;
     ContentScenes scenes(library);
     engine.setSceneSource(&scenes);
@@ -104,11 +100,12 @@ int runApp(int argc, const char* const* argv) {
         });
     engine.setStore(&store);
 
+    ScriptPlayer player(std::move(commands));
     engine.addSystem(&player);
 
     // The ad buttons find it with engine.system<AdService>(). No window yet: a
     // house ad is a trace line until the UI layer calls setWindowed(true) and draws its card.
-    ads = makeAdService(opt.ads, engine, /*windowed=*/false);
+    std::unique_ptr<AdService> ads = makeAdService(opt.ads, engine, /*windowed=*/false);
     if (ads) engine.addSystem(ads.get());
 
     if (!opt.headless)

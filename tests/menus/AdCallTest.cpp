@@ -46,7 +46,7 @@ protected:
         ad->Message = message;
         e.frame(0.1f);
     }
-    RecordingAds ads;  // before the engine, which calls its systems until it is gone
+    RecordingAds ads;
     Engine e;
     Text* message = nullptr;
     AdCall* ad = nullptr;

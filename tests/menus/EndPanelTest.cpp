@@ -26,7 +26,7 @@ protected:
         keys.escapeHeld = held;
         e.frame(0.1f);
     }
-    KeyFeed keys;  // before the engine, which calls its systems until it is gone
+    KeyFeed keys;
     Engine e;
     GameObject* panel = nullptr;
     EndPanel* end = nullptr;

@@ -46,10 +46,6 @@ public:
         std::string error;
         ok_ = ok_ && engine.loadSceneNow(scene, error);
     }
-    ~Game() {
-        engine.clearScene();
-        engine.removeSystem(&player_);
-    }
     bool ok() const { return ok_; }
     // Frames of 1/60 s until `seconds` of run time have passed since the start.
     void runTo(double seconds) {
@@ -88,7 +84,7 @@ private:
     double runTime_ = 0;
 
 public:
-    Engine engine;  // last, so it goes first: it calls the player to the end
+    Engine engine;  // last, so that it goes before the scene list and library it uses
 };
 
 TEST(MenuFlow, TheFixtureScenesLoadWithEveryFieldAndHandlerRegisteredAndNothingNeededLeftEmpty) {
@@ -187,7 +183,6 @@ TEST(MenuFlow, TheAdButtonsAgainstTheHouseServiceReportReadinessAndGrantTheRewar
     g.runTo(3);
     EXPECT_TRUE(g.traced("ad show rewarded Default")) << "the button's own pre-load brought the next video";
     EXPECT_EQ(LapManagerScript::lapPoint, 100);
-    g.engine.removeSystem(&house);
 }
 
 // --- the built game --------------------------------------------------------

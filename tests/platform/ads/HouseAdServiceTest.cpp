@@ -23,8 +23,6 @@ protected:
         });
         e.frame(0.1f);
     }
-    // The engine calls its systems until it is gone: the service leaves first.
-    void TearDown() override { e.removeSystem(&ads); }
     void run(float seconds, float dt = 0.1f) {
         for (float t = 0; t + dt / 2 < seconds; t += dt) e.frame(dt);
     }
@@ -55,7 +53,6 @@ TEST_F(HouseAds, APreloadIsReadyOnceOneSecondOfRealTimeHasPassedEvenWhilePaused)
         EXPECT_TRUE(house.isRewardedVideoReady(kDefault)) << c.dt;
         EXPECT_FALSE(house.isInterstitialReady(kDefault)) << "each kind loads on its own";
         EXPECT_FALSE(house.isRewardedVideoReady("Other")) << "and each placement";
-        eng.removeSystem(&house);
     }
 }
 
@@ -138,7 +135,7 @@ TEST_F(HouseAds, ARewardedCardCountsDownFiveRealSecondsThenClosesItself) {
 }
 
 TEST(AdServices, TheFlagNamesPickTheServiceAndNoneIsNeverReady) {
-    std::vector<std::string> trace;  // outlives the engine that writes to it
+    std::vector<std::string> trace;
     Engine e;
     EXPECT_NE(dynamic_cast<HouseAdService*>(makeAdService("house", e, false).get()), nullptr);
     EXPECT_EQ(makeAdService("admob", e, false), nullptr);
@@ -155,7 +152,6 @@ TEST(AdServices, TheFlagNamesPickTheServiceAndNoneIsNeverReady) {
     none->showInterstitial(kDefault);
     none->showRewardedVideo(kDefault);
     EXPECT_TRUE(trace.empty());
-    e.removeSystem(none.get());  // the engine calls its systems until it is gone
 }
 
 }  // namespace
