@@ -52,7 +52,7 @@ void InfinityLoopAddScript::rankingPass() {
     if (carPlaceNum.size() < static_cast<size_t>(kPlaces)) carPlaceNum.resize(kPlaces, 0);
 
     const Vec3 here = transform().position();
-    int32_t whole[kRacers];
+    int32_t whole[kRacers] = {};
     bool candidate[kRacers];
     for (size_t i = 0; i < kRacers; ++i) {
         GameObject* car = i < racerCars.size() ? racerCars[i].get() : nullptr;
