@@ -15,6 +15,8 @@ ObjectRef::ObjectRef(const GameObject* object) : handle_(object ? object->handle
 Engine::Engine() = default;
 
 Engine::~Engine() {
+    // Systems may be gone already (they usually outlive only the frame loop).
+    systems_.clear();
     clearScene();
 }
 
@@ -81,21 +83,34 @@ void Engine::frame(float frameDelta) {
         }
     }
 
-    // 5. Behaviours added during this loop sit past `count` and wait for the next frame.
-    const size_t count = behaviours_.size();
-    for (size_t i = 0; i < count; ++i) {
-        Behaviour* b = behaviours_[i];
-        if (b->wantsUpdate_ && b->started_ && b->enabled && b->objectActive_ && !b->dead_) b->update();
+    // 5. Only started behaviours are on the list, so whatever starts next frame
+    // cannot sneak in. Behaviours without a per-frame step leave it for good.
+    {
+        size_t keep = 0;
+        for (size_t i = 0; i < updateList_.size(); ++i) {
+            Behaviour* b = updateList_[i];
+            if (!b->wantsUpdate_) continue;
+            if (keep != i) updateList_[keep] = b;
+            ++keep;
+            if (b->enabled && b->objectActive_) b->update();
+        }
+        updateList_.resize(keep);
     }
 
     // 6.
     resumeSequences();
 
     // 7.
-    const size_t lateCount = behaviours_.size();
-    for (size_t i = 0; i < lateCount; ++i) {
-        Behaviour* b = behaviours_[i];
-        if (b->wantsLate_ && b->started_ && b->enabled && b->objectActive_ && !b->dead_) b->lateUpdate();
+    {
+        size_t keep = 0;
+        for (size_t i = 0; i < lateList_.size(); ++i) {
+            Behaviour* b = lateList_[i];
+            if (!b->wantsLate_) continue;
+            if (keep != i) lateList_[keep] = b;
+            ++keep;
+            if (b->enabled && b->objectActive_) b->lateUpdate();
+        }
+        lateList_.resize(keep);
     }
 
     // 8.
@@ -113,6 +128,8 @@ void Engine::runStarts() {
         if (b->dead_) continue;
         if (b->enabled && b->objectActive_) {
             b->started_ = true;
+            updateList_.push_back(b);
+            lateList_.push_back(b);
             b->start();
         } else {
             unstarted_.push_back(b);  // starts in the first frame it is active and enabled
@@ -172,10 +189,7 @@ GameObject* Engine::createObject(std::string name, GameObject* parent) {
 
 void Engine::adopt(Component& c) {
     c.handle_ = HandleTable::add(&c);
-    if (auto* b = dynamic_cast<Behaviour*>(&c)) {
-        behaviours_.push_back(b);
-        unstarted_.push_back(b);
-    }
+    if (auto* b = dynamic_cast<Behaviour*>(&c)) unstarted_.push_back(b);
     c.onAttach();
 }
 
@@ -228,7 +242,8 @@ void Engine::finishDestruction(std::vector<GameObject*>& doomed) {
         }
     }
     auto deadB = [](Behaviour* b) { return b->dead_; };
-    behaviours_.erase(std::remove_if(behaviours_.begin(), behaviours_.end(), deadB), behaviours_.end());
+    updateList_.erase(std::remove_if(updateList_.begin(), updateList_.end(), deadB), updateList_.end());
+    lateList_.erase(std::remove_if(lateList_.begin(), lateList_.end(), deadB), lateList_.end());
     unstarted_.erase(std::remove_if(unstarted_.begin(), unstarted_.end(), deadB), unstarted_.end());
     // Sequences die with their object.
     size_t keep = 0;

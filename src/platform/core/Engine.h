@@ -182,7 +182,8 @@ private:
     FrameTime time_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<GameObject*> roots_;
-    std::vector<Behaviour*> behaviours_;
+    std::vector<Behaviour*> updateList_;  // started behaviours with a per-frame step
+    std::vector<Behaviour*> lateList_;    // started behaviours with a late step
     std::vector<Behaviour*> unstarted_;
     std::vector<Behaviour*> startBatch_;
     struct Parked {

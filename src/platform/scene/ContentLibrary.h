@@ -31,6 +31,8 @@ struct ContentLimits {
     int maxTemplateNesting = 8;
 };
 
+// Templates handed out by a library refer to it: keep the library alive for as
+// long as anything may spawn them (the app keeps one for its whole run).
 class ContentLibrary {
 public:
     ContentLibrary(std::filesystem::path root, const TypeRegistry& registry, ContentLimits limits = {});

@@ -1,0 +1,111 @@
+// The built game run as a player's shell would run it: flags, scripts, the
+// trace, and what a mistake on the command line does (and does not) touch.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+    int code = -1;
+    std::string out;
+};
+
+RunResult run(const std::string& args) {
+    std::string cmd = std::string(LAPLINE_BINARY) + " " + args + " 2>&1";
+    RunResult r;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    std::array<char, 4096> buf;
+    size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
+    int status = pclose(p);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+class AppRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("lapline-app-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::permissions(dir, fs::perms::owner_all, ec);
+        fs::remove_all(dir, ec);
+    }
+    std::string data() const { return "--data-dir " + (dir / "data").string(); }
+    fs::path dir;
+};
+
+TEST_F(AppRun, TheSameScriptGivesTheSameTraceByteForByte) {
+    std::ofstream(dir / "s.txt") << "0.1 key Escape\n0.2 hold Up 0.3\n0.5 quit\n";
+    std::string args = "--headless --trace --frames 100 --script " + (dir / "s.txt").string() + " " + data();
+    RunResult a = run(args), b = run(args);
+    EXPECT_EQ(a.code, 0) << a.out;
+    EXPECT_NE(a.out.find("scene 0 title"), std::string::npos) << a.out;
+    EXPECT_NE(a.out.find(" quit"), std::string::npos) << a.out;
+    EXPECT_EQ(a.out, b.out);
+}
+
+TEST_F(AppRun, MistakesOnTheCommandLineStopWithOneLineAndCodeTwoAndTouchNoProgress) {
+    std::ofstream(dir / "bad.txt") << "0 press A\n1 fly away\n";
+    const std::string cases[] = {
+        "--bogus",
+        "--frames many",
+        "--dt 0",
+        "--scene 99",
+        "--size 12by3",
+        "--script " + (dir / "missing.txt").string(),
+        "--script " + (dir / "bad.txt").string(),
+        "--content " + (dir / "nowhere").string(),
+    };
+    for (const std::string& c : cases) {
+        RunResult r = run("--headless --frames 1 " + data() + " " + c);
+        EXPECT_EQ(r.code, 2) << c << ": " << r.out;
+        EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << c << ": " << r.out;
+        EXPECT_FALSE(fs::exists(dir / "data" / "progress.db")) << c;
+    }
+    RunResult bad = run("--headless --script " + (dir / "bad.txt").string() + " " + data());
+    EXPECT_NE(bad.out.find("script line 2: unknown command \"fly\""), std::string::npos) << bad.out;
+}
+
+TEST_F(AppRun, CheckContentPassesOnTheShippedContentAndNamesTheFaultInABrokenCopy) {
+    RunResult ok = run("--check-content");
+    EXPECT_EQ(ok.code, 0) << ok.out;
+    fs::copy(LAPLINE_CONTENT_DIR, dir / "content", fs::copy_options::recursive);
+    std::ofstream(dir / "content" / "scenes" / "title.json")
+        << R"({"objects": [{"name": "Canvas", "children": [{"name": "Hint", "components": [{"type": "Text", "fontSize": "big"}]}]}]})";
+    RunResult broken = run("--check-content --content " + (dir / "content").string());
+    EXPECT_EQ(broken.code, 1);
+    EXPECT_NE(broken.out.find("scenes/title.json: object \"Canvas/Hint\": field \"Text.fontSize\": expected a number"),
+              std::string::npos)
+        << broken.out;
+}
+
+TEST_F(AppRun, AGarbageStoreIsMovedAsideAndAReadOnlyDataFolderDoesNotStopTheGame) {
+    fs::create_directories(dir / "data");
+    std::ofstream(dir / "data" / "progress.db") << "this is not a database";
+    RunResult r = run("--headless --frames 5 " + data());
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_TRUE(fs::exists(dir / "data" / "progress.db.broken"));
+    EXPECT_NE(r.out.find("moved"), std::string::npos) << r.out;
+
+    fs::create_directories(dir / "ro");
+    fs::permissions(dir / "ro", fs::perms::owner_read | fs::perms::owner_exec);
+    RunResult ro = run("--headless --frames 5 --data-dir " + (dir / "ro" / "sub").string());
+    EXPECT_EQ(ro.code, 0) << ro.out;
+}
+
+}  // namespace
