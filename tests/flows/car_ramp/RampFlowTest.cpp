@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -77,11 +78,11 @@ TEST(RampFlow, AFastCarOnTheRampFliesEarnsTenPointsAndLandsWithControl) {
     reg.add<FlightProbe>("FlightProbe");
 
     GameManagerScript::pointCount = 0;
-    ContentLibrary lib(std::string(CAR_RAMP_FLOW) + "/content", reg);
+    ContentLibrary lib(LAPLINE_TEST_DATA "/content", reg);
     std::vector<ContentError> errs;
     ASSERT_TRUE(lib.loadIndex(errs)) << (errs.empty() ? "" : errs[0].text());
     ContentScenes scenes(lib);
-    ScriptParse script = parseScript(readAll(std::string(CAR_RAMP_FLOW) + "/drive.txt"));
+    ScriptParse script = parseScript(readAll(LAPLINE_TEST_DATA "/drive.txt"));
     ASSERT_TRUE(script.error.empty()) << script.error;
     ScriptPlayer player(script.commands);
 
@@ -112,6 +113,14 @@ TEST(RampFlow, AFastCarOnTheRampFliesEarnsTenPointsAndLandsWithControl) {
     EXPECT_NE(landed, std::string::npos) << all;
     for (auto& s : states) EXPECT_EQ(s.find("points 20"), std::string::npos) << "one ramp, one launch\n" << all;
     EXPECT_EQ(states.back(), "points 10 ground low control wheels") << all;
+
+    // The point label and the store see the launch too.
+    auto has = [&](const std::string& event) {
+        return std::any_of(trace.begin(), trace.end(), [&](const std::string& l) { return l.find(event) != std::string::npos; });
+    };
+    EXPECT_TRUE(has("label Points \"10\""));
+    EXPECT_TRUE(has("store PointCount 10"));
+    EXPECT_FALSE(has("store PointCount 20"));
 }
 
 }  // namespace
