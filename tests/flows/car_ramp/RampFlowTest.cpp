@@ -1,16 +1,20 @@
-// A whole ramp jump through the real scene loader and physics: the player's
-// car is driven down a straight by a script, over a ramp whose top carries a
-// "Tracker" trigger. A probe label puts the car's state into the trace every
-// time it changes, and the test reads the trace like a player's log.
+// A whole ramp jump through the real scene loader and physics: a script holds
+// the throttle of the player's car down a straight, over a ramp whose top
+// carries a "Tracker" trigger. A probe label puts the car's state into the
+// trace each time it changes, and the test reads the trace like a log.
 #include "app/App.h"
 #include "app/Script.h"
 #include "app/ScriptPlayer.h"
 #include "car/PlayerFlyingScript.h"
 #include "garage/GameManagerScript.h"
-#include "platform/physics/Raycast.h"
 #include "platform/scene/ContentLibrary.h"
+#include "platform/store/Store.h"
 #include "platform/ui/Text.h"
 #include "platform/vehicle/VehicleController.h"
+#if __has_include("platform/vehicle/GamePhysics.h")
+#include "platform/vehicle/GamePhysics.h"
+#define LAPLINE_HAS_PHYSICS 1
+#endif
 
 #include <gtest/gtest.h>
 
@@ -21,7 +25,9 @@
 namespace lap {
 namespace {
 
-// Writes "points <n> <flight|ground> <air|low> <control|no control> <wheels|fake wheels>".
+#ifdef LAPLINE_HAS_PHYSICS
+
+// "points <n> <flight|ground> <air|low> <control|no control> <wheels|fake wheels>"
 struct FlightProbe : Behaviour {
     void update() override {
         GameObject* car = engine().findWithTag("Player");
@@ -29,10 +35,10 @@ struct FlightProbe : Behaviour {
         if (!car || !label) return;
         auto* fly = car->getComponent<PlayerFlyingScript>();
         auto* drive = car->getComponent<VehicleController>();
-        RaycastHit hit;
-        Vec3 from = car->transform().position();
-        // Clearance under the car; the chassis box sits above its origin.
-        bool air = !raycast(engine(), from, {0, -1, 0}, 100.0f, hit) || hit.distance > 1.5f;
+        // Past the ramp the ground is flat at height 0, and a car on its
+        // wheels holds its origin about half a metre above it.
+        const Vec3 at = car->transform().position();
+        const bool air = at.x > 74.0f && at.y > 1.5f;
         GameObject* wheels = car->findChild("Wheels");
         std::string s = "points " + std::to_string(GameManagerScript::pointCount);
         s += fly && fly->once ? " flight" : " ground";
@@ -50,78 +56,88 @@ std::string readAll(const std::string& path) {
     return b.str();
 }
 
-// The probe states in the order the trace shows them.
-std::vector<std::string> probeStates(const std::vector<std::string>& trace) {
-    std::vector<std::string> states;
-    const std::string key = "label Probe \"";
-    for (const std::string& line : trace) {
-        size_t at = line.find(key);
-        if (at == std::string::npos) continue;
-        std::string s = line.substr(at + key.size());
-        if (!s.empty() && s.back() == '"') s.pop_back();
-        states.push_back(s);
-    }
-    return states;
+constexpr size_t kNone = std::string::npos;
+
+// The index of the first trace line at or after `from` that holds `event`.
+size_t find(const std::vector<std::string>& trace, const std::string& event, size_t from = 0) {
+    for (size_t i = from; i < trace.size(); ++i)
+        if (trace[i].find(event) != kNone) return i;
+    return kNone;
 }
 
-size_t firstAfter(const std::vector<std::string>& states, size_t from, const std::string& wanted) {
-    for (size_t i = from; i < states.size(); ++i)
-        if (states[i] == wanted) return i;
-    return std::string::npos;
-}
+std::string probe(const std::string& state) { return "label Probe \"" + state + "\""; }
 
-TEST(RampFlow, AFastCarOnTheRampFliesEarnsTenPointsAndLandsWithControl) {
+TEST(RampFlow, AFastCarOverTheRampFliesEarnsTenPointsAndLandsWithControl) {
     TypeRegistry reg;
     registerAllTypes(reg);
-    if (!reg.find("BoxCollider") || !reg.find("RigidBody") || !reg.find("VehicleController"))
-        GTEST_SKIP() << "the physics layer is not in this build";
+    for (const char* type : {"BoxCollider", "HullCollider", "RigidBody", "VehicleController"})
+        if (!reg.find(type)) GTEST_SKIP() << type << " is not in this build";
     reg.add<FlightProbe>("FlightProbe");
 
     GameManagerScript::pointCount = 0;
     ContentLibrary lib(LAPLINE_TEST_DATA "/content", reg);
     std::vector<ContentError> errs;
     ASSERT_TRUE(lib.loadIndex(errs)) << (errs.empty() ? "" : errs[0].text());
+    for (const ContentError& err : lib.checkAll()) ADD_FAILURE() << err.text();
     ContentScenes scenes(lib);
     ScriptParse script = parseScript(readAll(LAPLINE_TEST_DATA "/drive.txt"));
     ASSERT_TRUE(script.error.empty()) << script.error;
-    ScriptPlayer player(script.commands);
 
     Engine engine;
+    GamePhysics physics;  // after the engine, so it goes first
+    physics.install(engine);
+    physics.vehicles().setSpeedTrace(true);
+    ScriptPlayer player(std::move(script.commands));
+    engine.addSystem(&player);
     std::vector<std::string> trace;
     engine.setTraceSink([&](std::string_view l) { trace.emplace_back(l); });
+    engine.store().setChangeListener([&](std::string_view key, std::string_view value) {
+        engine.trace("store " + std::string(key) + " " + std::string(value));
+    });
     engine.setSceneSource(&scenes);
-    engine.addSystem(&player);
     std::string error;
     ASSERT_TRUE(engine.loadSceneNow(0, error)) << error;
-    if (!engine.system<RaycastProvider>()) {
-        engine.removeSystem(&player);
-        GTEST_SKIP() << "no physics world in this engine";
-    }
-    for (int f = 0; f < 12 * 60 && !engine.quitRequested(); ++f) engine.frame(1.0f / 60);
+    for (int f = 0; f < 20 * 60 && !engine.quitRequested(); ++f) engine.frame(1.0f / 60);
     engine.removeSystem(&player);
+    physics.uninstall();
 
-    std::vector<std::string> states = probeStates(trace);
     std::string all;
-    for (auto& s : states) all += s + "\n";
-    size_t start = firstAfter(states, 0, "points 0 ground low control wheels");
-    ASSERT_NE(start, std::string::npos) << all;
-    size_t launched = firstAfter(states, start, "points 10 flight low no control fake wheels");
-    size_t airborne = firstAfter(states, start, "points 10 flight air no control fake wheels");
-    ASSERT_NE(airborne, std::string::npos) << all;
-    EXPECT_TRUE(launched == std::string::npos || launched < airborne) << all;
-    size_t landed = firstAfter(states, airborne, "points 10 ground low control wheels");
-    EXPECT_NE(landed, std::string::npos) << all;
-    for (auto& s : states) EXPECT_EQ(s.find("points 20"), std::string::npos) << "one ramp, one launch\n" << all;
-    EXPECT_EQ(states.back(), "points 10 ground low control wheels") << all;
+    for (const std::string& l : trace)
+        if (l.find(" speed ") != kNone || l.find(" label ") != kNone || l.find(" store PointCount") != kNone) all += l + "\n";
 
-    // The point label and the store see the launch too.
-    auto has = [&](const std::string& event) {
-        return std::any_of(trace.begin(), trace.end(), [&](const std::string& l) { return l.find(event) != std::string::npos; });
-    };
-    EXPECT_TRUE(has("label Points \"10\""));
-    EXPECT_TRUE(has("store PointCount 10"));
-    EXPECT_FALSE(has("store PointCount 20"));
+    const size_t onRoad = find(trace, probe("points 0 ground low control wheels"));
+    ASSERT_NE(onRoad, kNone) << all;
+    // The launch: ten points on the label and in the store, then the flight
+    // frames (control off, the flight wheels) with the car high above the road.
+    const size_t paid = find(trace, "label Points \"10\"", onRoad);
+    ASSERT_NE(paid, kNone) << all;
+    EXPECT_NE(find(trace, "store PointCount 10", onRoad), kNone) << all;
+    const size_t flying = find(trace, probe("points 10 flight low no control fake wheels"), onRoad);
+    const size_t airborne = find(trace, probe("points 10 flight air no control fake wheels"), onRoad);
+    ASSERT_NE(airborne, kNone) << all;
+    EXPECT_LT(flying, airborne) << all;
+    // Faster than 50 km/h on the way to the ramp.
+    bool fastBeforeLaunch = false;
+    for (size_t i = onRoad; i < flying; ++i) {
+        size_t at = trace[i].find(" speed PlayerCar ");
+        if (at != kNone && std::stof(trace[i].substr(at + 17)) > 50) fastBeforeLaunch = true;
+    }
+    EXPECT_TRUE(fastBeforeLaunch) << all;
+    // Back on its wheels with control, and it stays so.
+    const size_t landed = find(trace, probe("points 10 ground low control wheels"), airborne);
+    ASSERT_NE(landed, kNone) << all;
+    EXPECT_EQ(find(trace, "label Probe", landed + 1), kNone) << "the car bounced back into the air\n" << all;
+    EXPECT_EQ(find(trace, "label Points \"20\""), kNone) << "one ramp, one launch\n" << all;
+    EXPECT_EQ(GameManagerScript::pointCount, 10);
 }
+
+#else
+
+TEST(RampFlow, AFastCarOverTheRampFliesEarnsTenPointsAndLandsWithControl) {
+    GTEST_SKIP() << "the physics layer is not in this build";
+}
+
+#endif
 
 }  // namespace
 }  // namespace lap
