@@ -8,6 +8,7 @@
 #include "platform/core/Paths.h"
 #include "platform/scene/ContentLibrary.h"
 #include "platform/store/Store.h"
+#include "platform/vehicle/GamePhysics.h"
 
 #include <cstdio>
 #include <fstream>
@@ -101,6 +102,9 @@ int runApp(int argc, const char* const* argv) {
 
     ScriptPlayer player(std::move(commands));
     engine.addSystem(&player);
+    GamePhysics physics;  // goes before the engine
+    physics.install(engine);
+    physics.vehicles().setSpeedTrace(opt.trace);
 
     if (!opt.headless)
         std::fprintf(stderr, "lapline: this build has no window yet; running headless.\n");
