@@ -4,6 +4,7 @@
 
 #include "app/Script.h"
 #include "app/ScriptPlayer.h"
+#include "platform/ads/AdService.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Paths.h"
 #include "platform/scene/ContentLibrary.h"
@@ -105,6 +106,11 @@ int runApp(int argc, const char* const* argv) {
     GamePhysics physics;  // goes before the engine
     physics.install(engine);
     physics.vehicles().setSpeedTrace(opt.trace);
+
+    // The ad buttons find it with engine.system<AdService>(). No window yet: a
+    // house ad is a trace line until the UI layer calls setWindowed(true) and draws its card.
+    std::unique_ptr<AdService> ads = makeAdService(opt.ads, engine, /*windowed=*/false);
+    if (ads) engine.addSystem(ads.get());
 
     if (!opt.headless)
         std::fprintf(stderr, "lapline: this build has no window yet; running headless.\n");

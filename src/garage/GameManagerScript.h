@@ -1,7 +1,9 @@
-// Keeps the point balance and the play time of a scene where points are earned.
+// Keeps the point balance and the play time of a scene where points are earned:
+// shows the balance, stores it every frame, caps it, and counts play time.
 #pragma once
 
 #include "platform/core/Component.h"
+#include "platform/ui/Text.h"
 
 namespace lap {
 
@@ -9,6 +11,11 @@ class GameManagerScript : public Behaviour {
 public:
     static int sliderCount;  // drums started since the last one that showed its hint
     static int pointCount;   // the player's point balance
+    Ref<Text> pointCountText;
+    float timerCount = 0;  // play time in this scene: half the game time, seconds, capped
+
+    void start() override;
+    void update() override;
 };
 
 }  // namespace lap

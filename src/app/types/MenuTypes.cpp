@@ -1,8 +1,45 @@
 // Field tables and handlers of the menu types, as scene files write them.
 #include "app/types/Types.h"
+#include "menus/AdCall.h"
+#include "menus/AudioManagerScript.h"
+#include "menus/EndPanel.h"
+#include "menus/MainPanel.h"
+#include "menus/Menu.h"
+#include "menus/PauseMenuScript.h"
+#include "menus/TapPlayScript.h"
+#include "menus/VolumeScripts.h"
 
 namespace lap {
 
-void registerMenuTypes(TypeRegistry& /*r*/) {}
+void registerMenuTypes(TypeRegistry& r) {
+    r.add<Menu>("Menu").handler("SceneChanger", &Menu::SceneChanger);
+    r.add<MainPanel>("MainPanel")
+        .field("settingPanel", &MainPanel::settingPanel)
+        .handler("SettingPanelOn", &MainPanel::SettingPanelOn)
+        .handler("SettingPanelOff", &MainPanel::SettingPanelOff);
+    r.add<EndPanel>("EndPanel")
+        .field("endPanel", &EndPanel::endPanel)
+        .handler("EndOn", &EndPanel::EndOn)
+        .handler("EndOff", &EndPanel::EndOff)
+        .handler("EndScreenOn", &EndPanel::EndScreenOn);
+    r.add<TapPlayScript>("TapPlayScript")
+        .field("tapPlayMenu", &TapPlayScript::tapPlayMenu)
+        .handler("TapButton", &TapPlayScript::TapButton);
+    r.add<PauseMenuScript>("PauseMenuScript")
+        .field("pausePanel", &PauseMenuScript::pausePanel)
+        .field("cam1", &PauseMenuScript::cam1)
+        .field("cam2", &PauseMenuScript::cam2)
+        .handler("PauseOn", &PauseMenuScript::PauseOn)
+        .handler("Resume", &PauseMenuScript::Resume);
+    r.add<VolumeScripts>("VolumeScripts")
+        .field("clrfill", &VolumeScripts::clrfill)
+        .field("volText", &VolumeScripts::volText)
+        .handler("VolumeChange", &VolumeScripts::VolumeChange);
+    r.add<AudioManagerScript>("AudioManagerScript");
+    r.add<AdCall>("AdCall")
+        .field("Message", &AdCall::Message)
+        .handler("ShowInterstial", &AdCall::ShowInterstial)
+        .handler("ShowRewardedVideo", &AdCall::ShowRewardedVideo);
+}
 
 }  // namespace lap

@@ -1,0 +1,21 @@
+// A look that shows the entry after the chosen selection's, wrapping at 7.
+// Polled every frame, so a change of the selection shows in the next frame.
+#pragma once
+
+#include "platform/core/Assets.h"
+#include "platform/core/Component.h"
+#include "platform/render/MeshRenderer.h"
+
+#include <vector>
+
+namespace lap {
+
+class VictoryScript : public Behaviour {
+public:
+    std::vector<TextureRef> textures;
+    Ref<MeshRenderer> rend;
+
+    void update() override;
+};
+
+}  // namespace lap

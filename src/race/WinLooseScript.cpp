@@ -1,0 +1,63 @@
+// Race outcome: latches, the result panel, the hand-over to a computer driver
+// and the result scene. Each outcome needs the other latch clear, so both flags
+// seen in the same frame show nothing for the rest of the scene.
+#include "race/WinLooseScript.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/ui/Text.h"
+#include "platform/vehicle/AiVehicleController.h"
+#include "state/SceneIndex.h"
+#include "state/Tags.h"
+
+namespace lap {
+
+int WinLooseScript::winPoint;
+int WinLooseScript::loosePoint;
+
+namespace {
+constexpr float kHandOverSeconds = 1.0f;
+constexpr float kResultSeconds = 4.0f;
+}  // namespace
+
+void WinLooseScript::start() {
+    winPoint = 0;
+    loosePoint = 0;
+    if (winLoosePanel) winLoosePanel->setActive(false);
+}
+
+void WinLooseScript::update() {
+    if (winPoint > 0) onceWin = true;
+    if (loosePoint > 0) onceLoose = true;
+    if (onceWin && !onceLoose && !once) showOutcome(true);
+    if (onceLoose && !onceWin && !once) showOutcome(false);
+}
+
+void WinLooseScript::showOutcome(bool won) {
+    if (winLoosePanel) {
+        winLoosePanel->setActive(true);
+        if (auto* label = winLoosePanel->getComponentInChildren<Text>()) label->setText(won ? "WINNER" : "LOOSER");
+    }
+    startSequence(won ? WinGame() : LooseGame());
+    startSequence(PanelOffZone());
+    engine().log(won ? "Win..." : "Loose...");
+    once = true;
+}
+
+Sequence WinLooseScript::WinGame() {
+    co_await wait(kResultSeconds);
+    engine().loadScene(scenes::Won);
+}
+
+Sequence WinLooseScript::LooseGame() {
+    co_await wait(kResultSeconds);
+    engine().loadScene(scenes::Lost);
+}
+
+Sequence WinLooseScript::PanelOffZone() {
+    co_await wait(kHandOverSeconds);
+    if (GameObject* player = engine().findWithTag(tags::Player)) player->addComponent<AiVehicleController>();
+    if (gamePanel) gamePanel->setActive(false);
+}
+
+}  // namespace lap
