@@ -50,6 +50,7 @@ struct ColliderRec {
     ShapeCollider* c = nullptr;
     Handle handle;
     uint32_t serial = 0;
+    size_t slot = 0;  // index in the world's list
     std::unique_ptr<btCollisionShape> shape;
     Vec3 shapeScale{0, 0, 0};
     Vec3 centerOffset{0, 0, 0};  // local centre times scale
@@ -69,6 +70,7 @@ struct BodyRec {
     RigidBody* rb = nullptr;
     Handle handle;
     uint32_t serial = 0;
+    size_t slot = 0;  // index in the world's list
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btRigidBody> body;
     std::vector<ColliderRec*> owned;    // every collider it owns, solid or trigger
@@ -105,13 +107,13 @@ struct PairFilter : btOverlapFilterCallback {
     }
 };
 
-// Game ray casts see every collider in the world (triggers too) except those
-// marked ignoreRaycast; inactive ones are not in the world at all.
+// Game ray casts see every collider (triggers too) except those marked
+// ignoreRaycast and those switched off since the world last took them in.
 struct GameRayFilter : BulletRayFilter {
     bool accept(const btCollisionObject& o, int child) const override {
         if (child < 0 && o.getUserIndex() == kUserBody) return true;  // its children decide
         const ColliderRec* r = colliderAt(&o, child);
-        return r && !r->c->ignoreRaycast;
+        return r && !r->c->ignoreRaycast && r->c->enabled && r->c->objectActive();
     }
 };
 
@@ -128,6 +130,8 @@ struct PhysicsWorld::Impl {
     std::vector<std::unique_ptr<ColliderRec>> colliders;
     std::vector<std::unique_ptr<BodyRec>> bodies;
     std::vector<PhysicsExtension*> extensions;
+    // Shapes replaced during prepare(), kept until the compounds using them are rebuilt.
+    std::vector<std::unique_ptr<btCollisionShape>> retired;
     uint32_t nextSerial = 1;
     bool rehomeAll = false;
     bool anyNewCollider = false;
@@ -178,6 +182,7 @@ struct PhysicsWorld::Impl {
         r->c = &c;
         r->handle = c.handle();
         r->serial = nextSerial++;
+        r->slot = colliders.size();
         c.proxy = r.get();
         colliders.push_back(std::move(r));
         anyNewCollider = true;
@@ -186,9 +191,12 @@ struct PhysicsWorld::Impl {
     void remove(ShapeCollider& c) {
         auto* r = static_cast<ColliderRec*>(c.proxy);
         if (!r) return;
+        BodyRec* owner = r->member ? r->owner : nullptr;
         unplace(*r);
         purge(*r);
         setOwner(*r, nullptr);
+        // Its shape goes with it: the body's compound must not keep it until the next step.
+        if (owner && owner->body) rebuild(*owner);
         c.proxy = nullptr;
         eraseRec(colliders, r);
     }
@@ -199,6 +207,7 @@ struct PhysicsWorld::Impl {
         b->rb = &rb;
         b->handle = rb.handle();
         b->serial = nextSerial++;
+        b->slot = bodies.size();
         rb.body = b.get();
         bodies.push_back(std::move(b));
         rehomeAll = true;
@@ -227,11 +236,12 @@ struct PhysicsWorld::Impl {
 
     template <class R>
     static void eraseRec(std::vector<std::unique_ptr<R>>& v, R* r) {
-        for (size_t i = 0; i < v.size(); ++i)
-            if (v[i].get() == r) {
-                v.erase(v.begin() + static_cast<std::ptrdiff_t>(i));
-                return;
-            }
+        const size_t i = r->slot;
+        if (i + 1 != v.size()) {
+            v[i] = std::move(v.back());
+            v[i]->slot = i;
+        }
+        v.pop_back();
     }
 
     void scan(Engine& engine) {
@@ -278,6 +288,7 @@ struct PhysicsWorld::Impl {
         if (r.shape && sameScale(s, r.shapeScale)) return true;
         r.shapeScale = s;
         rebuilt = true;
+        if (r.shape) retired.push_back(std::move(r.shape));
         if (auto* box = dynamic_cast<BoxCollider*>(r.c)) {
             Vec3 half = glm::max(glm::abs(box->size * s) * 0.5f, Vec3(0.005f));
             r.shape = std::make_unique<btBoxShape>(bt(half));
@@ -351,8 +362,7 @@ struct PhysicsWorld::Impl {
     // A collider whose object (or a parent below its body) was moved by code.
     void moved(ColliderRec& r) {
         BodyRec* owner = findOwner(*r.c);
-        bool rebuilt = false;
-        if (owner != r.owner || !ensureShape(r, rebuilt) || rebuilt) {
+        if (owner != r.owner || !r.shape || !sameScale(worldScale(r.c->transform()), r.shapeScale)) {
             unplace(r);
             setOwner(r, owner);
             place(r);
@@ -554,6 +564,7 @@ struct PhysicsWorld::Impl {
             }
             if (uint8_t d = rb.takeDirty()) applyDirty(b, d);
         }
+        retired.clear();
         followBodies();
     }
 

@@ -91,6 +91,23 @@ TEST_F(Raycasts, GroundTilesAreHitExactlyAllAlongTheirLength) {
     EXPECT_LT(worst, 1e-3f);
 }
 
+// Game code asks between physics steps: what it switched off or destroyed
+// since must not be hit (a destroyed child of a body included).
+TEST_F(Raycasts, WhatIsSwitchedOffOrDestroyedIsMissedAtOnce) {
+    RaycastHit hit;
+    rig.engine.findByName("Wall")->setActive(false);
+    ASSERT_TRUE(raycast(rig.engine, {0, 0, 0}, {0, 0, 1}, 100, hit));
+    EXPECT_EQ(hit.collider->gameObject().name, "Far");
+
+    rig.engine.findByName("Gate")->getComponent<BoxCollider>()->enabled = false;
+    EXPECT_FALSE(raycast(rig.engine, {10, 0, 0}, {0, 0, 1}, 100, hit));
+
+    rig.engine.destroy(rig.engine.findByName("Cabin"));
+    rig.frames(1);  // gone at the end of the frame
+    ASSERT_EQ(rig.engine.findByName("Cabin"), nullptr);
+    EXPECT_FALSE(raycast(rig.engine, {50, 0, 0}, {0, 0, 1}, 100, hit)) << "only the ignored trunk is left";
+}
+
 TEST(RaycastWithoutWorld, HitsNothing) {
     Engine engine;
     engine.createObject("Wall")->addComponent<BoxCollider>()->size = {10, 10, 10};
