@@ -281,13 +281,11 @@ struct PhysicsWorld::Impl {
     }
 
     // Builds the shape for the object's current scale; false when there is no
-    // usable shape (a hull without points). Returns in `rebuilt` whether it changed.
-    bool ensureShape(ColliderRec& r, bool& rebuilt) {
-        rebuilt = false;
+    // usable shape (a hull without points).
+    bool ensureShape(ColliderRec& r) {
         Vec3 s = worldScale(r.c->transform());
         if (r.shape && sameScale(s, r.shapeScale)) return true;
         r.shapeScale = s;
-        rebuilt = true;
         if (r.shape) retired.push_back(std::move(r.shape));
         if (auto* box = dynamic_cast<BoxCollider*>(r.c)) {
             Vec3 half = glm::max(glm::abs(box->size * s) * 0.5f, Vec3(0.005f));
@@ -312,9 +310,8 @@ struct PhysicsWorld::Impl {
     }
 
     void place(ColliderRec& r) {
-        bool rebuilt;
         r.sig = signatureOf(r);
-        if (!ensureShape(r, rebuilt)) return;
+        if (!ensureShape(r)) return;
         if (r.owner && !r.trigger) {
             r.member = true;
             r.owner->shapeDirty = true;

@@ -1,10 +1,7 @@
-// A driveable car: reads the driving input while its control switch is on and
-// turns it into engine force, braking and steering on a Bullet raycast
-// vehicle. Speeds here are km/h. Forces are newtons and suit the car's rigid
-// body mass (the defaults a car of about 1200 kg: 0 to 100 km/h in about 4 s,
-// about 180 km/h flat out). Child objects named WheelFL, WheelFR, WheelRL and
-// WheelRR (anywhere below the car) are placed and turned as the wheels; they
-// should carry no colliders.
+// A driveable car: while its control switch is on, the driving input becomes
+// engine force, braking and steering on a Bullet raycast vehicle. Speeds are
+// km/h; forces are newtons, the defaults for a car of about 1200 kg (0 to 100
+// km/h in about 4 s, about 180 km/h flat out).
 #pragma once
 
 #include "platform/core/Component.h"
@@ -16,6 +13,8 @@
 
 namespace lap {
 
+// Objects named WheelFL, WheelFR, WheelRL and WheelRR anywhere below the car
+// are placed and turned as its wheels; they should carry no colliders.
 class VehicleController : public Component {
 public:
     // Control switch: off, driver input has no effect and the car rolls on.
