@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -54,10 +55,10 @@ std::vector<Sample> speeds(const std::string& trace) {
 }
 
 TEST(DriveFlow, HoldingUpForThreeSecondsBringsThePlayersCarUpToSpeed) {
-    const fs::path data = fs::temp_directory_path() / "lapline-drive-flow";
+    const fs::path data = fs::temp_directory_path() / ("lapline-drive-flow-" + std::to_string(getpid()));
     fs::remove_all(data);
-    const std::string args = std::string("--headless --trace --seconds 5 --content ") + LAPLINE_DRIVE_DATA +
-                             " --script " + LAPLINE_DRIVE_DATA + "/script.txt --data-dir " + data.string();
+    const std::string args = std::string("--headless --trace --seconds 5 --content ") + LAPLINE_TEST_DATA "/content" +
+                             " --script " LAPLINE_TEST_DATA "/script.txt --data-dir " + data.string();
     const Result a = lapline(args);
     ASSERT_EQ(a.code, 0) << a.out;
     const std::vector<Sample> s = speeds(a.out);
