@@ -103,7 +103,7 @@ int runApp(int argc, const char* const* argv) {
 
     ScriptPlayer player(std::move(commands));
     engine.addSystem(&player);
-    GamePhysics physics;  // goes before the engine
+    GamePhysics physics;  // declared after the engine, so it goes first
     physics.install(engine);
     physics.vehicles().setSpeedTrace(opt.trace);
 
