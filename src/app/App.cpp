@@ -9,6 +9,7 @@
 #include "platform/core/Paths.h"
 #include "platform/scene/ContentLibrary.h"
 #include "platform/store/Store.h"
+#include "platform/vehicle/GamePhysics.h"
 
 #include <cstdio>
 #include <fstream>
@@ -102,6 +103,9 @@ int runApp(int argc, const char* const* argv) {
 
     ScriptPlayer player(std::move(commands));
     engine.addSystem(&player);
+    GamePhysics physics;  // declared after the engine, so it goes first
+    physics.install(engine);
+    physics.vehicles().setSpeedTrace(opt.trace);
 
     // The ad buttons find it with engine.system<AdService>(). No window yet: a
     // house ad is a trace line until the UI layer calls setWindowed(true) and draws its card.

@@ -1,6 +1,7 @@
 // Box, sphere and convex-hull colliders. A collider without a rigid body on
-// its object or a parent is static. Any of them can be a trigger, switchable
-// at run time.
+// its object or a parent is static; one under a rigid body moves with it.
+// Any of them can be a trigger, switchable at run time. The shape (centre,
+// size, radius, points) is read when the physics world first takes it in.
 #pragma once
 
 #include "platform/core/Collider.h"
@@ -21,7 +22,18 @@ struct Bounds {
     }
 };
 
-class BoxCollider : public Collider {
+// What the three shapes share: they join the engine's physics world, if it
+// has one, as they are attached and leave it as they go.
+class ShapeCollider : public Collider {
+public:
+    void* proxy = nullptr;  // the physics world's own record, if any
+
+protected:
+    void onAttach() override;
+    void onDetach() override;
+};
+
+class BoxCollider : public ShapeCollider {
 public:
     Vec3 center{0, 0, 0};  // local, metres
     Vec3 size{1, 1, 1};    // local, metres (scaled by the object's scale)
@@ -40,14 +52,14 @@ public:
     }
 };
 
-class SphereCollider : public Collider {
+class SphereCollider : public ShapeCollider {
 public:
-    Vec3 center{0, 0, 0};
-    float radius = 0.5f;
+    Vec3 center{0, 0, 0};  // local, metres
+    float radius = 0.5f;   // metres, scaled by the largest axis of the object's scale
 };
 
-// Ramps and wedges: the convex hull of a set of local points.
-class HullCollider : public Collider {
+// Ramps and wedges: the convex hull of a set of local points (metres).
+class HullCollider : public ShapeCollider {
 public:
     std::vector<Vec3> points;
 };

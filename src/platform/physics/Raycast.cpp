@@ -1,4 +1,5 @@
-// Routes ray casts to whichever system of the engine provides them.
+// Routes ray casts to whichever system of the engine provides them (the
+// physics world); an engine without one has nothing to hit.
 #include "platform/physics/Raycast.h"
 
 namespace lap {

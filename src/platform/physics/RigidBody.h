@@ -1,6 +1,8 @@
 // A rigid body as game code sees it: mass, velocity, gravity switch and axis
 // freezes. Writes take effect at once for readers; the physics world applies
 // them to its body before its next step and writes the results back after.
+// Its colliders are those on its object and on children without a body of
+// their own; moving the object from code teleports the body, velocity kept.
 #pragma once
 
 #include "platform/core/Component.h"
@@ -20,7 +22,7 @@ inline constexpr uint8_t Rotation = RotationX | RotationY | RotationZ;
 class RigidBody : public Component {
 public:
     float mass = 1.0f;         // kg
-    bool isKinematic = false;  // moved by code only
+    bool isKinematic = false;  // moved by code only; pushes others, is never pushed
     float linearDamping = 0.05f;
     float angularDamping = 0.05f;
 
@@ -40,7 +42,7 @@ public:
         useGravity_ = on;
         dirty_ |= kGravity;
     }
-    // freeze:: flags; a frozen position axis keeps its value exactly.
+    // freeze:: flags, world axes; a frozen position axis keeps its value exactly.
     uint8_t constraints() const { return constraints_; }
     void setConstraints(uint8_t flags) {
         constraints_ = flags;
@@ -59,6 +61,10 @@ public:
         angularVelocity_ = w;
     }
     void* body = nullptr;  // the physics world's own body, if any
+
+protected:
+    void onAttach() override;
+    void onDetach() override;
 
 private:
     Vec3 velocity_{0, 0, 0};

@@ -281,7 +281,7 @@ private:
             Component* c = nullptr;
             if (info)
                 for (auto& comp : target->components())
-                    if (std::type_index(typeid(*comp)) == info->type) {
+                    if (const Component& cc = *comp; std::type_index(typeid(cc)) == info->type) {
                         c = comp.get();
                         break;
                     }
@@ -399,6 +399,17 @@ std::shared_ptr<const json> ContentLibrary::readJson(const std::string& file,
         errors.push_back({file, "", "", "cannot be read"});
         return nullptr;
     }
+    return parseJson(file, buf.str(), errors);
+}
+
+std::shared_ptr<const json> ContentLibrary::parseJson(const std::string& file, std::string_view text,
+                                                      std::vector<ContentError>& errors) const {
+    if (text.size() > limits_.maxFileBytes) {
+        errors.push_back({file, "", "",
+                          "is " + std::to_string(text.size()) + " bytes, more than the " +
+                              std::to_string(limits_.maxFileBytes) + " a content file may hold"});
+        return nullptr;
+    }
     const int maxDepth = limits_.maxJsonDepth;
     bool tooDeep = false;
     auto cb = [&](int depth, json::parse_event_t, json&) {
@@ -409,7 +420,7 @@ std::shared_ptr<const json> ContentLibrary::readJson(const std::string& file,
         return true;
     };
     try {
-        auto tree = std::make_shared<json>(json::parse(buf.str(), cb));
+        auto tree = std::make_shared<json>(json::parse(text, cb));
         if (tooDeep) {
             errors.push_back({file, "", "", "nests deeper than " + std::to_string(maxDepth) + " levels"});
             return nullptr;
@@ -461,9 +472,20 @@ bool ContentLibrary::buildScene(int index, Engine& engine, std::vector<ContentEr
 }
 
 bool ContentLibrary::buildSceneFile(const std::string& file, Engine& engine, std::vector<ContentError>& errors) {
-    size_t before = errors.size();
     auto tree = readJson(file, errors);
-    if (!tree) return false;
+    return tree && buildSceneTree(file, *tree, engine, errors);
+}
+
+bool ContentLibrary::buildSceneText(const std::string& file, std::string_view text, Engine& engine,
+                                    std::vector<ContentError>& errors) {
+    auto tree = parseJson(file, text, errors);
+    return tree && buildSceneTree(file, *tree, engine, errors);
+}
+
+bool ContentLibrary::buildSceneTree(const std::string& file, const json& treeRef, Engine& engine,
+                                    std::vector<ContentError>& errors) {
+    size_t before = errors.size();
+    const json* tree = &treeRef;
     if (!tree->is_object() || !tree->contains("objects")) {
         errors.push_back({file, "", "", "must be {\"objects\": [...]}"});
         return false;

@@ -47,6 +47,9 @@ public:
     bool buildScene(int index, Engine& engine, std::vector<ContentError>& errors);
     // Builds any scene file (relative to the content folder, or absolute for tests).
     bool buildSceneFile(const std::string& file, Engine& engine, std::vector<ContentError>& errors);
+    // The same from text already in memory; `file` only names it in messages.
+    bool buildSceneText(const std::string& file, std::string_view text, Engine& engine,
+                        std::vector<ContentError>& errors);
     // A template by name ("car" is templates/car.json), checked on first use; null on errors.
     PrefabRef prefab(const std::string& name, std::vector<ContentError>& errors);
 
@@ -68,6 +71,10 @@ private:
     friend class JsonPrefab;
     std::filesystem::path resolveFile(const std::string& file) const;
     std::shared_ptr<const nlohmann::json> readJson(const std::string& file, std::vector<ContentError>& errors) const;
+    std::shared_ptr<const nlohmann::json> parseJson(const std::string& file, std::string_view text,
+                                                    std::vector<ContentError>& errors) const;
+    bool buildSceneTree(const std::string& file, const nlohmann::json& tree, Engine& engine,
+                        std::vector<ContentError>& errors);
 
     std::filesystem::path root_;
     const TypeRegistry& registry_;

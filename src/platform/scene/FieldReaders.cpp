@@ -251,7 +251,7 @@ void readValue(const json& j, Handler& out, ReadContext& ctx) {
         if (!g) return;
         Component* comp = nullptr;
         for (auto& cc : g->components())
-            if (std::type_index(typeid(*cc)) == type) {
+            if (const Component& one = *cc; std::type_index(typeid(one)) == type) {
                 comp = cc.get();
                 break;
             }

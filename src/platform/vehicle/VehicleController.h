@@ -1,6 +1,7 @@
-// A driveable car: reads the driving input while its control switch is on and
-// turns it into engine force, braking and steering. The physics world drives
-// the wheels; speeds here are km/h.
+// A driveable car: while its control switch is on, the driving input becomes
+// engine force, braking and steering on a Bullet raycast vehicle. Speeds are
+// km/h; forces are newtons, the defaults for a car of about 1200 kg (0 to 100
+// km/h in about 4 s, about 180 km/h flat out).
 #pragma once
 
 #include "platform/core/Component.h"
@@ -12,26 +13,42 @@
 
 namespace lap {
 
+// Objects named WheelFL, WheelFR, WheelRL and WheelRR anywhere below the car
+// are placed and turned as its wheels; they should carry no colliders.
 class VehicleController : public Component {
 public:
     // Control switch: off, driver input has no effect and the car rolls on.
     bool controlEnabled = true;
 
     // Tuning, from the scene file.
-    float engineForce = 4200;  // newtons at full throttle
-    float brakeForce = 120;
-    float steeringAngle = 30;  // degrees at full lock
+    float engineForce = 9500;  // newtons at full throttle, shared by the four wheels
+    float brakeForce = 12000;  // newtons at full brake
+    float steeringAngle = 30;  // degrees at full lock, at low speed
     float topSpeed = 180;      // km/h
-    float wheelRadius = 0.38f;
-    Vec3 wheelHalfTrack{0.85f, 0.2f, 1.35f};  // x: half the track, y: height, z: half the wheelbase
-    float suspensionRest = 0.35f;
-    float suspensionStiffness = 30;
+    float reverseSpeed = 30;   // km/h
+    float turnGrip = 20;       // m/s²: at speed the lock is cut to what this sideways pull allows
+    float wheelRadius = 0.38f;                // metres
+    Vec3 wheelHalfTrack{0.85f, 0.2f, 1.35f};  // x: half the track, y: height, z: half the wheelbase (metres)
+    float suspensionRest = 0.35f;             // metres
+    float suspensionStiffness = 30;           // per unit of car mass
+    float suspensionDamping = 2.3f;           // as the spring opens
+    float suspensionCompression = 4.4f;       // as the spring closes
+    float frictionSlip = 2.5f;                // tyre grip: 1 holds about the car's weight
+    float rollInfluence = 0.1f;               // 0: turns do not lean the car, 1: fully
 
     // The rigid body's speed in world units per second times 3.6.
     float currentSpeed() const {
         auto* rb = gameObject().getComponent<RigidBody>();
         return rb ? glm::length(rb->velocity()) * 3.6f : 0.0f;
     }
+
+protected:
+    void onAttach() override;
+    void onDetach() override;
+
+private:
+    friend class VehicleSystem;
+    void* car_ = nullptr;  // the vehicle package's own record
 };
 
 }  // namespace lap

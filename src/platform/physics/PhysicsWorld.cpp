@@ -1,0 +1,752 @@
+// Bullet behind the engine's colliders and rigid bodies. A frame takes in what
+// code changed (new components, activation, trigger switches, teleports,
+// velocity and gravity writes), steps at a fixed 1/120 s, writes bodies back
+// to their objects, and reports trigger overlaps that began or ended, diffed
+// sub-step by sub-step from Bullet's contact manifolds.
+#include "platform/physics/PhysicsWorld.h"
+
+#include "platform/physics/BulletRay.h"
+#include "platform/physics/Colliders.h"
+#include "platform/physics/RigidBody.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace lap {
+namespace {
+
+enum : int { kUserCollider = 1, kUserBody = 2 };
+
+btVector3 bt(const Vec3& v) { return btVector3(v.x, v.y, v.z); }
+Vec3 vec(const btVector3& v) { return Vec3(v.x(), v.y(), v.z()); }
+btQuaternion bt(const Quat& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
+Quat quat(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
+
+btTransform poseOf(const Transform& t) { return btTransform(bt(t.rotation()), bt(t.position())); }
+
+// Rises whenever code sets the transform of `o` or of a parent up to (not
+// including) `stop`. The world re-reads it after its own write-back, so a
+// change seen later means code moved the object: a teleport.
+uint32_t chainSignature(const GameObject* o, const GameObject* stop) {
+    uint32_t s = 0;
+    for (; o && o != stop; o = o->parent()) s += o->transform().changeCount();
+    return s;
+}
+
+Vec3 worldScale(const Transform& t) {
+    Mat4 m = t.localToWorld();
+    return Vec3(glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2])));
+}
+
+bool sameScale(const Vec3& a, const Vec3& b) { return glm::all(glm::lessThan(glm::abs(a - b), Vec3(1e-5f))); }
+
+struct BodyRec;
+
+struct ColliderRec {
+    ShapeCollider* c = nullptr;
+    Handle handle;
+    uint32_t serial = 0;
+    size_t slot = 0;  // index in the world's list
+    std::unique_ptr<btCollisionShape> shape;
+    Vec3 shapeScale{0, 0, 0};
+    Vec3 centerOffset{0, 0, 0};  // local centre times scale
+    std::unique_ptr<btCollisionObject> object;  // standalone: a trigger, or a static solid
+    BodyRec* owner = nullptr;                   // the nearest rigid body up the tree
+    bool ownerKnown = false;
+    bool settled = false;  // placement matches live/trigger/owner
+    bool live = false;     // active and enabled, as last taken in
+    bool trigger = false;  // as last taken in
+    bool inWorld = false;  // standalone object is in the Bullet world
+    bool member = false;   // solid part of the owner's compound shape
+    uint32_t sig = 0;
+    btTransform local = btTransform::getIdentity();  // pose relative to the owner's body
+};
+
+struct BodyRec {
+    RigidBody* rb = nullptr;
+    Handle handle;
+    uint32_t serial = 0;
+    size_t slot = 0;  // index in the world's list
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btRigidBody> body;
+    std::vector<ColliderRec*> owned;    // every collider it owns, solid or trigger
+    std::vector<ColliderRec*> members;  // compound children, in child order
+    bool inWorld = false;
+    bool shapeDirty = true;
+    bool hasTriggers = false;
+    uint32_t sig = 0;
+    float mass = -1;
+    bool kinematic = false;
+    float linearDamping = -1, angularDamping = -1;
+    bool gravityOn = true;
+    uint8_t constraints = 0;
+};
+
+ColliderRec* colliderAt(const btCollisionObject* o, int index) {
+    if (o->getUserIndex() == kUserCollider) return static_cast<ColliderRec*>(o->getUserPointer());
+    if (o->getUserIndex() == kUserBody) {
+        auto* b = static_cast<BodyRec*>(o->getUserPointer());
+        if (index >= 0 && index < static_cast<int>(b->members.size())) return b->members[static_cast<size_t>(index)];
+    }
+    return nullptr;
+}
+
+// Keeps the colliders of one rigid body from meeting each other (a car's
+// trigger child against its own chassis).
+struct PairFilter : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
+        if (!(a->m_collisionFilterGroup & b->m_collisionFilterMask) || !(b->m_collisionFilterGroup & a->m_collisionFilterMask))
+            return false;
+        int oa = static_cast<btCollisionObject*>(a->m_clientObject)->getUserIndex2();
+        int ob = static_cast<btCollisionObject*>(b->m_clientObject)->getUserIndex2();
+        return oa == 0 || oa != ob;
+    }
+};
+
+// Game ray casts see every collider (triggers too) except those marked
+// ignoreRaycast and those switched off since the world last took them in.
+struct GameRayFilter : BulletRayFilter {
+    bool accept(const btCollisionObject& o, int child) const override {
+        if (child < 0 && o.getUserIndex() == kUserBody) return true;  // its children decide
+        const ColliderRec* r = colliderAt(&o, child);
+        return r && !r->c->ignoreRaycast && r->c->enabled && r->c->objectActive();
+    }
+};
+
+}  // namespace
+
+struct PhysicsWorld::Impl {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    PairFilter filter;
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+
+    std::vector<std::unique_ptr<ColliderRec>> colliders;
+    std::vector<std::unique_ptr<BodyRec>> bodies;
+    std::vector<PhysicsExtension*> extensions;
+    // Shapes replaced during prepare(), kept until the compounds using them are rebuilt.
+    std::vector<std::unique_ptr<btCollisionShape>> retired;
+    uint32_t nextSerial = 1;
+    bool rehomeAll = false;
+    bool anyNewCollider = false;
+    bool scanned = false;
+
+    struct Pair {
+        uint64_t key;
+        ColliderRec* a;
+        ColliderRec* b;
+    };
+    std::vector<Pair> overlaps, current;
+    struct Event {
+        bool enter;
+        Handle a, b;
+    };
+    std::vector<Event> events, dispatching;
+
+    Impl() {
+        world.setGravity(btVector3(0, -9.81f, 0));
+        broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
+        world.setWorldUserInfo(this);
+        installTicks(true);
+    }
+
+    ~Impl() {
+        for (auto& r : colliders) {
+            if (r->inWorld) world.removeCollisionObject(r->object.get());
+            if (HandleTable::get(r->handle)) r->c->proxy = nullptr;
+        }
+        for (auto& b : bodies) {
+            if (b->inWorld) world.removeRigidBody(b->body.get());
+            if (HandleTable::get(b->handle)) b->rb->body = nullptr;
+        }
+    }
+
+    void installTicks(bool on) {
+        world.setInternalTickCallback(on ? &Impl::preTick : nullptr, this, true);
+        world.setInternalTickCallback(on ? &Impl::postTick : nullptr, this, false);
+    }
+    static void preTick(btDynamicsWorld* w, btScalar) { static_cast<Impl*>(w->getWorldUserInfo())->followBodies(); }
+    static void postTick(btDynamicsWorld* w, btScalar) { static_cast<Impl*>(w->getWorldUserInfo())->collectOverlaps(); }
+
+    // --- components come and go ----------------------------------------------
+
+    void add(ShapeCollider& c) {
+        if (c.proxy) return;
+        auto r = std::make_unique<ColliderRec>();
+        r->c = &c;
+        r->handle = c.handle();
+        r->serial = nextSerial++;
+        r->slot = colliders.size();
+        c.proxy = r.get();
+        colliders.push_back(std::move(r));
+        anyNewCollider = true;
+    }
+
+    void remove(ShapeCollider& c) {
+        auto* r = static_cast<ColliderRec*>(c.proxy);
+        if (!r) return;
+        BodyRec* owner = r->member ? r->owner : nullptr;
+        unplace(*r);
+        purge(*r);
+        setOwner(*r, nullptr);
+        // Its shape goes with it: the body's compound must not keep it until the next step.
+        if (owner && owner->body) rebuild(*owner);
+        c.proxy = nullptr;
+        eraseRec(colliders, r);
+    }
+
+    void add(RigidBody& rb) {
+        if (rb.body) return;
+        auto b = std::make_unique<BodyRec>();
+        b->rb = &rb;
+        b->handle = rb.handle();
+        b->serial = nextSerial++;
+        b->slot = bodies.size();
+        rb.body = b.get();
+        bodies.push_back(std::move(b));
+        rehomeAll = true;
+    }
+
+    void remove(RigidBody& rb) {
+        auto* b = static_cast<BodyRec*>(rb.body);
+        if (!b) return;
+        for (PhysicsExtension* e : extensions) e->bodyRemoving(rb);
+        if (b->inWorld) world.removeRigidBody(b->body.get());
+        // Its colliders find a new home (static, or a body further up) next frame.
+        for (ColliderRec* r : b->owned) {
+            if (r->inWorld) {
+                world.removeCollisionObject(r->object.get());
+                r->inWorld = false;
+            }
+            r->member = false;
+            r->owner = nullptr;
+            r->settled = false;
+        }
+        b->owned.clear();
+        rehomeAll = true;
+        rb.body = nullptr;
+        eraseRec(bodies, b);
+    }
+
+    template <class R>
+    static void eraseRec(std::vector<std::unique_ptr<R>>& v, R* r) {
+        const size_t i = r->slot;
+        if (i + 1 != v.size()) {
+            v[i] = std::move(v.back());
+            v[i]->slot = i;
+        }
+        v.pop_back();
+    }
+
+    void scan(Engine& engine) {
+        engine.forEach<Component>([&](Component& c) {
+            if (auto* s = dynamic_cast<ShapeCollider*>(&c)) add(*s);
+            else if (auto* rb = dynamic_cast<RigidBody*>(&c)) add(*rb);
+        });
+    }
+
+    // --- placement of colliders ----------------------------------------------
+
+    static BodyRec* findOwner(const ShapeCollider& c) {
+        for (const GameObject* o = &c.gameObject(); o; o = o->parent())
+            if (auto* rb = o->getComponent<RigidBody>())
+                if (rb->body) return static_cast<BodyRec*>(rb->body);
+        return nullptr;
+    }
+
+    void setOwner(ColliderRec& r, BodyRec* b) {
+        r.ownerKnown = true;
+        if (r.owner == b) return;
+        if (r.owner) {
+            auto& v = r.owner->owned;
+            v.erase(std::remove(v.begin(), v.end(), &r), v.end());
+        }
+        r.owner = b;
+        if (b) b->owned.push_back(&r);
+        r.settled = false;
+    }
+
+    uint32_t signatureOf(const ColliderRec& r) const {
+        return chainSignature(&r.c->gameObject(), r.owner ? &r.owner->rb->gameObject() : nullptr);
+    }
+
+    btTransform colliderPose(const ColliderRec& r) const {
+        return poseOf(r.c->transform()) * btTransform(btQuaternion::getIdentity(), bt(r.centerOffset));
+    }
+
+    // Builds the shape for the object's current scale; false when there is no
+    // usable shape (a hull without points).
+    bool ensureShape(ColliderRec& r) {
+        Vec3 s = worldScale(r.c->transform());
+        if (r.shape && sameScale(s, r.shapeScale)) return true;
+        r.shapeScale = s;
+        if (r.shape) retired.push_back(std::move(r.shape));
+        if (auto* box = dynamic_cast<BoxCollider*>(r.c)) {
+            Vec3 half = glm::max(glm::abs(box->size * s) * 0.5f, Vec3(0.005f));
+            r.shape = std::make_unique<btBoxShape>(bt(half));
+            r.centerOffset = box->center * s;
+        } else if (auto* sphere = dynamic_cast<SphereCollider*>(r.c)) {
+            float k = std::max({s.x, s.y, s.z});
+            r.shape = std::make_unique<btSphereShape>(std::max(std::fabs(sphere->radius) * k, 0.005f));
+            r.centerOffset = sphere->center * s;
+        } else if (auto* hull = dynamic_cast<HullCollider*>(r.c); hull && !hull->points.empty()) {
+            auto h = std::make_unique<btConvexHullShape>();
+            for (const Vec3& p : hull->points) h->addPoint(bt(p * s), false);
+            h->setMargin(0.02f);
+            h->recalcLocalAabb();
+            h->initializePolyhedralFeatures();  // the faces the ray test clips against
+            r.shape = std::move(h);
+            r.centerOffset = Vec3(0);
+        } else {
+            r.shape.reset();
+        }
+        return r.shape != nullptr;
+    }
+
+    void place(ColliderRec& r) {
+        r.sig = signatureOf(r);
+        if (!ensureShape(r)) return;
+        if (r.owner && !r.trigger) {
+            r.member = true;
+            r.owner->shapeDirty = true;
+            return;
+        }
+        if (!r.object) {
+            r.object = std::make_unique<btCollisionObject>();
+            r.object->setUserPointer(&r);
+            r.object->setUserIndex(kUserCollider);
+        }
+        btCollisionObject& o = *r.object;
+        o.setCollisionShape(r.shape.get());
+        o.setUserIndex2(r.owner ? static_cast<int>(r.owner->serial) : 0);
+        int flags = btCollisionObject::CF_STATIC_OBJECT;
+        if (r.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+        o.setCollisionFlags(flags);
+        if (r.owner) {
+            r.local = poseOf(r.owner->rb->transform()).inverse() * colliderPose(r);
+            o.setWorldTransform(r.owner->body->getWorldTransform() * r.local);
+        } else {
+            o.setWorldTransform(colliderPose(r));
+        }
+        // Triggers stay awake so their pairs are looked at every step; static
+        // solids sleep so resting bodies on them cost nothing.
+        o.forceActivationState(r.trigger ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+        if (r.trigger)
+            world.addCollisionObject(&o, group::Trigger, group::All);
+        else
+            world.addCollisionObject(&o, group::Static, group::Dynamic | group::Trigger);
+        r.inWorld = true;
+        if (r.owner) r.owner->hasTriggers = true;
+    }
+
+    void unplace(ColliderRec& r) {
+        if (r.inWorld) {
+            world.removeCollisionObject(r.object.get());
+            r.inWorld = false;
+        }
+        if (r.member) {
+            r.member = false;
+            if (r.owner) r.owner->shapeDirty = true;
+        }
+    }
+
+    // A collider whose object (or a parent below its body) was moved by code.
+    void moved(ColliderRec& r) {
+        BodyRec* owner = findOwner(*r.c);
+        if (owner != r.owner || !r.shape || !sameScale(worldScale(r.c->transform()), r.shapeScale)) {
+            unplace(r);
+            setOwner(r, owner);
+            place(r);
+            r.settled = true;
+            return;
+        }
+        if (r.member) {
+            r.owner->shapeDirty = true;
+        } else if (r.inWorld && r.owner) {
+            r.local = poseOf(r.owner->rb->transform()).inverse() * colliderPose(r);
+            r.object->setWorldTransform(r.owner->body->getWorldTransform() * r.local);
+            world.updateSingleAabb(r.object.get());
+        } else if (r.inWorld) {
+            r.object->setWorldTransform(colliderPose(r));
+            world.updateSingleAabb(r.object.get());
+        }
+    }
+
+    // --- bodies ----------------------------------------------------------------
+
+    void build(BodyRec& b) {
+        b.compound = std::make_unique<btCompoundShape>(true, 0);
+        btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, b.compound.get());
+        b.body = std::make_unique<btRigidBody>(info);
+        b.body->setUserPointer(&b);
+        b.body->setUserIndex(kUserBody);
+        b.body->setUserIndex2(static_cast<int>(b.serial));
+        btTransform t = poseOf(b.rb->transform());
+        b.body->setWorldTransform(t);
+        b.body->setInterpolationWorldTransform(t);
+        b.sig = chainSignature(&b.rb->gameObject(), nullptr);
+        b.shapeDirty = true;
+    }
+
+    // New compound from the live solid colliders, and mass properties to match.
+    void rebuild(BodyRec& b) {
+        const bool was = b.inWorld;
+        if (was) {
+            world.removeRigidBody(b.body.get());
+            b.inWorld = false;
+        }
+        std::sort(b.owned.begin(), b.owned.end(), [](ColliderRec* x, ColliderRec* y) { return x->serial < y->serial; });
+        auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.owned.size()));
+        b.members.clear();
+        const btTransform inv = poseOf(b.rb->transform()).inverse();
+        for (ColliderRec* r : b.owned)
+            if (r->member) {
+                compound->addChildShape(inv * colliderPose(*r), r->shape.get());
+                b.members.push_back(r);
+            }
+        btRigidBody& body = *b.body;
+        body.setCollisionShape(compound.get());
+        b.compound = std::move(compound);
+
+        const bool kinematic = b.rb->isKinematic;
+        const float mass = kinematic ? 0.0f : std::max(b.rb->mass, 1e-3f);
+        btVector3 inertia(0, 0, 0);
+        if (mass > 0 && b.compound->getNumChildShapes() > 0) b.compound->calculateLocalInertia(mass, inertia);
+        body.setMassProps(mass, inertia);
+        body.updateInertiaTensor();
+        if (kinematic != b.kinematic || b.mass < 0) {
+            int flags = body.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
+            if (kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+            body.setCollisionFlags(flags);
+            body.forceActivationState(kinematic ? DISABLE_DEACTIVATION : ACTIVE_TAG);
+        }
+        b.kinematic = kinematic;
+        b.mass = b.rb->mass;
+        b.shapeDirty = false;
+        if (was) addBody(b);
+    }
+
+    void addBody(BodyRec& b) {
+        world.addRigidBody(b.body.get(), group::Dynamic, group::All);
+        // addRigidBody hands out the world's gravity; the body's own switch wins.
+        applyGravity(b, b.gravityOn);
+        b.inWorld = true;
+        b.body->activate(true);
+    }
+
+    void applyGravity(BodyRec& b, bool on) {
+        btRigidBody& body = *b.body;
+        if (on) {
+            body.setFlags(body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+            body.setGravity(world.getGravity());
+        } else {
+            body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+            body.setGravity(btVector3(0, 0, 0));
+        }
+    }
+
+    void teleport(BodyRec& b) {
+        btTransform t = poseOf(b.rb->transform());
+        b.body->setWorldTransform(t);
+        b.body->setInterpolationWorldTransform(t);
+        b.body->activate(true);
+        world.updateSingleAabb(b.body.get());
+    }
+
+    void applyDirty(BodyRec& b, uint8_t d) {
+        btRigidBody& body = *b.body;
+        RigidBody& rb = *b.rb;
+        bool wake = false;
+        if (d & RigidBody::kConstraints) {
+            uint8_t f = rb.constraints();
+            btVector3 lin((f & freeze::PositionX) ? 0 : 1, (f & freeze::PositionY) ? 0 : 1, (f & freeze::PositionZ) ? 0 : 1);
+            btVector3 ang((f & freeze::RotationX) ? 0 : 1, (f & freeze::RotationY) ? 0 : 1, (f & freeze::RotationZ) ? 0 : 1);
+            body.setLinearFactor(lin);
+            body.setAngularFactor(ang);
+            // A factor only stops new pushes; the motion already along a frozen axis goes too.
+            body.setLinearVelocity(body.getLinearVelocity() * lin);
+            body.setAngularVelocity(body.getAngularVelocity() * ang);
+            wake |= f != b.constraints;
+            b.constraints = f;
+        }
+        if (d & RigidBody::kGravity) {
+            bool on = rb.useGravity();
+            applyGravity(b, on);
+            wake |= on != b.gravityOn;
+            b.gravityOn = on;
+        }
+        if (!b.kinematic) {
+            if (d & RigidBody::kVelocity) {
+                body.setLinearVelocity(bt(rb.velocity()) * body.getLinearFactor());
+                wake = true;
+            }
+            if (d & RigidBody::kAngular) {
+                body.setAngularVelocity(bt(rb.angularVelocity()) * body.getAngularFactor());
+                wake = true;
+            }
+        }
+        if (wake) body.activate(true);
+    }
+
+    // --- the frame -------------------------------------------------------------
+
+    void prepare() {
+        for (auto& b : bodies)
+            if (!b->body) build(*b);
+
+        if (rehomeAll || anyNewCollider) {
+            for (auto& r : colliders)
+                if (rehomeAll || !r->ownerKnown) {
+                    BodyRec* owner = findOwner(*r->c);
+                    if (owner != r->owner || !r->ownerKnown) {
+                        unplace(*r);
+                        setOwner(*r, owner);
+                    }
+                }
+            rehomeAll = anyNewCollider = false;
+        }
+
+        for (auto& rp : colliders) {
+            ColliderRec& r = *rp;
+            const bool live = r.c->objectActive() && r.c->enabled;
+            const bool trig = r.c->isTrigger;
+            if (!r.settled || live != r.live || trig != r.trigger) {
+                // Going inactive, or a trigger becoming solid, ends its overlaps
+                // without an exit; activation inside a volume reports an entry.
+                if (r.live && (!live || (r.trigger && !trig))) purge(r);
+                unplace(r);
+                r.live = live;
+                r.trigger = trig;
+                if (live) place(r);
+                r.settled = true;
+                continue;
+            }
+            if (!live) continue;
+            if (signatureOf(r) != r.sig) {
+                r.sig = signatureOf(r);
+                moved(r);
+            }
+        }
+
+        for (auto& bp : bodies) {
+            BodyRec& b = *bp;
+            RigidBody& rb = *b.rb;
+            if (rb.isKinematic != b.kinematic || rb.mass != b.mass) b.shapeDirty = true;
+            if (b.shapeDirty) rebuild(b);
+            if (rb.linearDamping != b.linearDamping || rb.angularDamping != b.angularDamping) {
+                b.body->setDamping(rb.linearDamping, rb.angularDamping);
+                b.linearDamping = rb.linearDamping;
+                b.angularDamping = rb.angularDamping;
+            }
+            const bool live = rb.objectActive();
+            if (live != b.inWorld) {
+                if (live) {
+                    addBody(b);
+                } else {
+                    world.removeRigidBody(b.body.get());
+                    b.inWorld = false;
+                }
+            }
+            if (!live) continue;
+            uint32_t s = chainSignature(&rb.gameObject(), nullptr);
+            if (s != b.sig) {
+                b.sig = s;
+                teleport(b);
+            }
+            if (uint8_t d = rb.takeDirty()) applyDirty(b, d);
+        }
+        retired.clear();
+        followBodies();
+    }
+
+    // Triggers under a moving body ride along, every sub-step.
+    void followBodies() {
+        for (auto& bp : bodies) {
+            BodyRec& b = *bp;
+            if (!b.hasTriggers || !b.inWorld) continue;
+            bool any = false;
+            for (ColliderRec* r : b.owned)
+                if (r->inWorld) {
+                    r->object->setWorldTransform(b.body->getWorldTransform() * r->local);
+                    any = true;
+                }
+            b.hasTriggers = any;
+        }
+    }
+
+    void collectOverlaps() {
+        current.clear();
+        const int n = dispatcher.getNumManifolds();
+        for (int i = 0; i < n; ++i) {
+            btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+            const int np = m->getNumContacts();
+            if (np == 0) continue;
+            const btCollisionObject* o0 = m->getBody0();
+            const btCollisionObject* o1 = m->getBody1();
+            if (o0->hasContactResponse() && o1->hasContactResponse()) continue;  // no trigger in it
+            for (int j = 0; j < np; ++j) {
+                const btManifoldPoint& p = m->getContactPoint(j);
+                if (p.getDistance() >= 0) continue;
+                ColliderRec* a = colliderAt(o0, p.m_index0);
+                ColliderRec* b = colliderAt(o1, p.m_index1);
+                if (!a || !b || a == b) continue;
+                if (a->serial > b->serial) std::swap(a, b);
+                current.push_back({(uint64_t(a->serial) << 32) | b->serial, a, b});
+            }
+        }
+        std::sort(current.begin(), current.end(), [](const Pair& x, const Pair& y) { return x.key < y.key; });
+        current.erase(std::unique(current.begin(), current.end(), [](const Pair& x, const Pair& y) { return x.key == y.key; }),
+                      current.end());
+        // Both lists are sorted: one merge finds what began and what ended.
+        size_t i = 0, j = 0;
+        while (i < overlaps.size() || j < current.size()) {
+            if (j == current.size() || (i < overlaps.size() && overlaps[i].key < current[j].key)) {
+                events.push_back({false, overlaps[i].a->handle, overlaps[i].b->handle});
+                ++i;
+            } else if (i == overlaps.size() || current[j].key < overlaps[i].key) {
+                events.push_back({true, current[j].a->handle, current[j].b->handle});
+                ++j;
+            } else {
+                ++i;
+                ++j;
+            }
+        }
+        overlaps.swap(current);
+    }
+
+    // Drops the overlaps of a collider without reporting them.
+    void purge(const ColliderRec& r) {
+        overlaps.erase(std::remove_if(overlaps.begin(), overlaps.end(), [&](const Pair& p) { return p.a == &r || p.b == &r; }),
+                       overlaps.end());
+    }
+
+    void writeBack() {
+        for (auto& bp : bodies) {
+            BodyRec& b = *bp;
+            if (!b.inWorld || b.kinematic) continue;
+            const btRigidBody& body = *b.body;
+            const btTransform& t = body.getWorldTransform();
+            Transform& tr = b.rb->transform();
+            tr.setPosition(vec(t.getOrigin()));
+            tr.setRotation(quat(t.getRotation()));
+            b.sig = chainSignature(&b.rb->gameObject(), nullptr);
+            b.rb->syncFromWorld(vec(body.getLinearVelocity()), vec(body.getAngularVelocity()));
+        }
+    }
+
+    static ShapeCollider* colliderFrom(Handle h) {
+        return static_cast<ShapeCollider*>(static_cast<Component*>(HandleTable::get(h)));
+    }
+
+    static void deliver(Engine& engine, bool enter, ShapeCollider& self, ShapeCollider& other) {
+        GameObject& o = self.gameObject();
+        if (enter) engine.sendTriggerEnter(o, other);
+        else engine.sendTriggerExit(o, other);
+        auto* r = static_cast<ColliderRec*>(self.proxy);
+        if (r && r->owner) {
+            GameObject& bodyObject = r->owner->rb->gameObject();
+            if (&bodyObject != &o) {
+                if (enter) engine.sendTriggerEnter(bodyObject, other);
+                else engine.sendTriggerExit(bodyObject, other);
+            }
+        }
+    }
+
+    void dispatch(Engine& engine) {
+        if (events.empty()) return;
+        dispatching.swap(events);
+        for (const Event& e : dispatching) {
+            ShapeCollider* a = colliderFrom(e.a);
+            ShapeCollider* b = colliderFrom(e.b);
+            // A handler earlier in this pass may have switched one of them off.
+            if (!a || !b || !a->objectActive() || !b->objectActive()) continue;
+            deliver(engine, e.enter, *a, *b);
+            deliver(engine, e.enter, *b, *a);
+        }
+        dispatching.clear();
+    }
+};
+
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
+PhysicsWorld::~PhysicsWorld() = default;
+
+void PhysicsWorld::physics(Engine& engine, float gameDelta) {
+    Impl& m = *impl_;
+    if (!m.scanned) {
+        m.scan(engine);
+        m.scanned = true;
+    }
+    m.prepare();
+    for (PhysicsExtension* e : m.extensions) e->beforeStep(engine, gameDelta);
+    if (gameDelta > 0) {
+        // Bounded, so a long frame slows the world down instead of stalling it.
+        const float step = std::min(gameDelta, kMaxSubSteps * kFixedStep);
+        m.world.stepSimulation(step, kMaxSubSteps, kFixedStep);
+        m.writeBack();
+    }
+    for (PhysicsExtension* e : m.extensions) e->afterStep(engine, gameDelta);
+    if (gameDelta > 0) m.dispatch(engine);
+}
+
+void PhysicsWorld::stepBulletOnly(float gameDelta) {
+    Impl& m = *impl_;
+    m.installTicks(false);
+    m.world.stepSimulation(std::min(gameDelta, kMaxSubSteps * kFixedStep), kMaxSubSteps, kFixedStep);
+    m.installTicks(true);
+}
+
+bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit& hit) {
+    const float len = glm::length(direction);
+    if (!(len > 1e-9f) || !(maxDistance > 0) || !std::isfinite(len)) return false;
+    const float dist = std::min(maxDistance, 1e6f);
+    const btVector3 from = bt(origin), to = bt(origin + direction / len * dist);
+    BulletRayHit h;
+    if (!castBulletRay(impl_->world, from, to, GameRayFilter{}, h)) return false;
+    hit.collider = colliderAt(h.object, h.child)->c;
+    hit.point = vec(from.lerp(to, h.fraction));
+    hit.distance = h.fraction * dist;
+    return true;
+}
+
+void PhysicsWorld::setGravity(const Vec3& g) {
+    impl_->world.setGravity(bt(g));
+    for (auto& b : impl_->bodies)
+        if (b->body && b->gravityOn) b->body->setGravity(bt(g));
+}
+
+Vec3 PhysicsWorld::gravity() const { return vec(impl_->world.getGravity()); }
+
+void PhysicsWorld::addExtension(PhysicsExtension* e) { impl_->extensions.push_back(e); }
+void PhysicsWorld::removeExtension(PhysicsExtension* e) {
+    auto& v = impl_->extensions;
+    v.erase(std::remove(v.begin(), v.end(), e), v.end());
+}
+
+btDiscreteDynamicsWorld& PhysicsWorld::bullet() { return impl_->world; }
+
+btRigidBody* PhysicsWorld::bodyOf(const RigidBody& rb) const {
+    auto* b = static_cast<BodyRec*>(rb.body);
+    return b ? b->body.get() : nullptr;
+}
+
+bool PhysicsWorld::simulating(const RigidBody& rb) const {
+    auto* b = static_cast<BodyRec*>(rb.body);
+    return b && b->inWorld;
+}
+
+PhysicsWorld::Counts PhysicsWorld::counts() const {
+    return {impl_->bodies.size(), impl_->colliders.size(), impl_->overlaps.size()};
+}
+
+void PhysicsWorld::added(ShapeCollider& c) { impl_->add(c); }
+void PhysicsWorld::removed(ShapeCollider& c) { impl_->remove(c); }
+void PhysicsWorld::added(RigidBody& rb) { impl_->add(rb); }
+void PhysicsWorld::removed(RigidBody& rb) { impl_->remove(rb); }
+
+}  // namespace lap

@@ -1,0 +1,377 @@
+// Cars on btRaycastVehicle: four wheels on rays that skip trigger volumes and
+// the car itself, four-wheel drive with a top-speed taper, braking, reverse
+// from a standstill, and steering whose lock shrinks with speed so a car at
+// speed turns as hard as its tyres allow instead of spinning.
+#include "platform/vehicle/VehicleSystem.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/physics/BulletRay.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/vehicle/AiVehicleController.h"
+#include "platform/vehicle/VehicleCamera.h"
+#include "platform/vehicle/VehicleController.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string_view>
+#include <vector>
+
+namespace lap {
+namespace {
+
+constexpr float kPi = 3.14159265f;
+constexpr float kSteerRate = 4;          // input units per second: full lock in a quarter second
+constexpr float kReverseShare = 0.6f;    // of the engine force, backwards
+constexpr float kHoldBrakeShare = 0.05f;  // of the brake force, holding a standing car
+constexpr float kAutodriveSpeed = 120;   // km/h, the player's computer driver
+constexpr std::string_view kWheelNames[4] = {"WheelFL", "WheelFR", "WheelRL", "WheelRR"};
+
+Vec3 vec(const btVector3& v) { return Vec3(v.x(), v.y(), v.z()); }
+
+// Wheel rays: solid colliders only (a trigger under a wheel is no ground) and
+// never the car's own body.
+struct WheelRays : btVehicleRaycaster, BulletRayFilter {
+    btCollisionWorld& world;
+    const btCollisionObject* self;
+    WheelRays(btCollisionWorld& w, const btCollisionObject* s) : world(w), self(s) {}
+    bool accept(const btCollisionObject& o, int child) const override {
+        if (child >= 0) return true;
+        const btBroadphaseProxy* p = o.getBroadphaseHandle();
+        return &o != self && p && (p->m_collisionFilterGroup & group::Solid);
+    }
+    void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
+        BulletRayHit hit;
+        if (!castBulletRay(world, from, to, *this, hit)) return nullptr;
+        result.m_hitPointInWorld = from.lerp(to, hit.fraction);
+        result.m_hitNormalInWorld = hit.normal;
+        result.m_distFraction = hit.fraction;
+        return const_cast<btCollisionObject*>(hit.object);
+    }
+};
+
+struct Car {
+    VehicleController* vc = nullptr;
+    Handle handle;
+    RigidBody* rb = nullptr;
+    std::unique_ptr<WheelRays> rays;
+    std::unique_ptr<btRaycastVehicle> vehicle;
+    bool acting = false;  // the vehicle is an action of the Bullet world
+    float steer = 0;      // smoothed steering input, -1..1
+    ObjectRef wheels[4];
+    AiDriver autodrive;  // the player's computer driver, while autodrive is on
+};
+
+GameObject* findBelow(GameObject& o, std::string_view name) {
+    for (size_t i = 0; i < o.childCount(); ++i) {
+        GameObject* c = o.child(i);
+        if (c->name == name) return c;
+        if (GameObject* f = findBelow(*c, name)) return f;
+    }
+    return nullptr;
+}
+
+float wrapPi(float a) {
+    while (a > kPi) a -= 2 * kPi;
+    while (a < -kPi) a += 2 * kPi;
+    return a;
+}
+
+}  // namespace
+
+struct VehicleSystem::Impl {
+    PhysicsWorld& world;
+    std::vector<std::unique_ptr<Car>> cars;
+    std::vector<Handle> cameras;
+    bool scanned = false;
+    long long lastSecond = -1;
+    ObjectRef route;
+    uint32_t routeEpoch = 0;
+    bool routeLooked = false;
+
+    explicit Impl(PhysicsWorld& w) : world(w) {}
+
+    void dropVehicle(Car& car) {
+        if (car.acting) world.bullet().removeAction(car.vehicle.get());
+        car.acting = false;
+        car.vehicle.reset();
+        car.rays.reset();
+        car.rb = nullptr;
+    }
+
+    void create(Car& car) {
+        RigidBody* rb = car.vc->gameObject().getComponent<RigidBody>();
+        if (!rb) return;
+        btRigidBody* body = world.bodyOf(*rb);
+        if (!body) return;
+        car.rb = rb;
+        car.rays = std::make_unique<WheelRays>(world.bullet(), body);
+        btRaycastVehicle::btVehicleTuning tuning;
+        car.vehicle = std::make_unique<btRaycastVehicle>(tuning, body, car.rays.get());
+        car.vehicle->setCoordinateSystem(0, 1, 2);  // right +X, up +Y, forward +Z
+        body->forceActivationState(DISABLE_DEACTIVATION);
+        const VehicleController& vc = *car.vc;
+        for (int i = 0; i < 4; ++i)
+            car.vehicle->addWheel(btVector3(0, 0, 0), btVector3(0, -1, 0), btVector3(-1, 0, 0), vc.suspensionRest,
+                                  vc.wheelRadius, tuning, i < 2);
+        for (int i = 0; i < 4; ++i) car.wheels[i] = findBelow(car.vc->gameObject(), kWheelNames[i]);
+    }
+
+    // Tuning is re-read every frame, so a scene or behaviour may change it.
+    static void tune(Car& car) {
+        const VehicleController& vc = *car.vc;
+        const Vec3 h = vc.wheelHalfTrack;
+        const btVector3 at[4] = {{-h.x, h.y, h.z}, {h.x, h.y, h.z}, {-h.x, h.y, -h.z}, {h.x, h.y, -h.z}};
+        const float mass = std::max(car.rb->mass, 1.0f);
+        for (int i = 0; i < 4; ++i) {
+            btWheelInfo& w = car.vehicle->getWheelInfo(i);
+            w.m_chassisConnectionPointCS = at[i];
+            w.m_suspensionRestLength1 = std::max(vc.suspensionRest, 0.01f);
+            w.m_maxSuspensionTravelCm = w.m_suspensionRestLength1 * 80;
+            w.m_wheelsRadius = std::max(vc.wheelRadius, 0.01f);
+            w.m_suspensionStiffness = vc.suspensionStiffness;
+            w.m_wheelsDampingRelaxation = vc.suspensionDamping;
+            w.m_wheelsDampingCompression = vc.suspensionCompression;
+            w.m_frictionSlip = vc.frictionSlip;
+            w.m_rollInfluence = vc.rollInfluence;
+            w.m_maxSuspensionForce = mass * 100;  // newtons: never the limit for a sane spring
+        }
+    }
+
+    DriveInput driverInput(Engine& engine, VehicleSystem& self, Car& car, float fwdKmh, float dt) {
+        GameObject& o = car.vc->gameObject();
+        const Transform& t = o.transform();
+        AiCarState state{t.position(), t.forward(), fwdKmh};
+        if (auto* ai = o.getComponent<AiVehicleController>(); ai && ai->enabled) {
+            AiGoal goal;
+            Vec3 target;
+            if (ai->target) {
+                target = ai->target->transform().position();
+                goal.target = &target;
+            } else {
+                goal.route = ai->route ? ai->route.get() : self.defaultRoute(engine);
+                goal.loop = loops(goal.route);
+            }
+            goal.topSpeed = std::min(ai->topSpeed, car.vc->topSpeed);
+            goal.lookAhead = ai->lookAhead;
+            return ai->driver_.drive(state, goal, dt);
+        }
+        if (!o.compareTag("Player")) return {};
+        if (!engine.input().autodrive) return engine.input().drive();
+        AiGoal goal;
+        goal.route = self.defaultRoute(engine);
+        goal.loop = loops(goal.route);
+        goal.topSpeed = std::min(kAutodriveSpeed, car.vc->topSpeed);
+        return car.autodrive.drive(state, goal, dt);
+    }
+
+    static bool loops(const GameObject* route) {
+        const AiRoute* r = route ? route->getComponent<AiRoute>() : nullptr;
+        return !r || r->loop;
+    }
+
+    void control(Car& car, const DriveInput& in, float fwdKmh, float dt) {
+        const VehicleController& vc = *car.vc;
+        btRaycastVehicle& v = *car.vehicle;
+        float force = 0, brake = 0;
+        if (vc.controlEnabled && vc.enabled) {
+            const float steerIn = std::clamp(in.steer, -1.0f, 1.0f);
+            const float step = kSteerRate * dt;
+            car.steer += std::clamp(steerIn - car.steer, -step, step);
+            const float throttle = std::clamp(in.throttle, 0.0f, 1.0f);
+            const float brakeIn = std::clamp(in.brake, 0.0f, 1.0f);
+            if (brakeIn > 0 && fwdKmh > 1) {
+                brake = vc.brakeForce * brakeIn;
+            } else if (brakeIn > 0) {
+                const float room = std::clamp((vc.reverseSpeed + fwdKmh) / 5.0f, 0.0f, 1.0f);
+                force = -kReverseShare * vc.engineForce * brakeIn * room;
+            } else if (throttle > 0) {
+                if (fwdKmh < -1) {
+                    brake = vc.brakeForce * throttle;
+                } else {
+                    // Full force up to 95 % of the top speed, none at it.
+                    const float top = std::max(vc.topSpeed, 1.0f);
+                    force = vc.engineForce * throttle * std::clamp((top - fwdKmh) / (0.05f * top), 0.0f, 1.0f);
+                }
+            } else if (std::fabs(fwdKmh) < 2) {
+                brake = vc.brakeForce * kHoldBrakeShare;
+            }
+        }
+        const float speed = std::fabs(fwdKmh) / 3.6f;
+        float lock = vc.steeringAngle * kPi / 180;
+        const float wheelbase = 2 * std::fabs(vc.wheelHalfTrack.z);
+        if (speed > 1) lock = std::min(lock, std::atan(wheelbase * std::max(vc.turnGrip, 0.1f) / (speed * speed)));
+        const float angle = car.steer * lock;
+        v.setSteeringValue(angle, 0);
+        v.setSteeringValue(angle, 1);
+        // Bullet's brake is a friction impulse per sub-step and wheel.
+        const float brakeImpulse = brake / 4 * PhysicsWorld::kFixedStep;
+        for (int i = 0; i < 4; ++i) {
+            v.applyEngineForce(force / 4, i);
+            v.setBrake(brakeImpulse, i);
+        }
+    }
+
+    void placeWheels(Car& car) {
+        const btRaycastVehicle& v = *car.vehicle;
+        GameObject& carObject = car.vc->gameObject();
+        const Transform& ct = carObject.transform();
+        for (int i = 0; i < 4; ++i) {
+            GameObject* w = car.wheels[i].get();
+            if (!w) continue;
+            const btWheelInfo& info = v.getWheelInfo(i);
+            Vec3 p = vec(info.m_chassisConnectionPointCS) + vec(info.m_wheelDirectionCS) * info.m_raycastInfo.m_suspensionLength;
+            Quat q = glm::angleAxis(info.m_steering, kUp) * glm::angleAxis(info.m_rotation, kRight);
+            Transform& wt = w->transform();
+            if (w->parent() == &carObject) {
+                wt.setLocalPosition(p);
+                wt.setLocalRotation(q);
+            } else {
+                wt.setPosition(ct.transformPoint(p));
+                wt.setRotation(ct.rotation() * q);
+            }
+        }
+    }
+
+    void follow(Engine& engine, VehicleCamera& cam, float dt) {
+        GameObject* target = cam.target.get();
+        if (!target) {
+            if (!cam.follow_ || !cam.follow_->activeInHierarchy() || cam.followEpoch_ != engine.activationEpoch()) {
+                cam.follow_ = engine.findWithTag("Player");
+                cam.followEpoch_ = engine.activationEpoch();
+            }
+            target = cam.follow_.get();
+        }
+        if (!target) return;
+        const Transform& tt = target->transform();
+        const Vec3 at = tt.position();
+        const Vec3 f = tt.forward();
+        const float heading = (f.x * f.x + f.z * f.z > 1e-6f) ? std::atan2(f.x, f.z) : cam.yaw_;
+        if (!cam.placed_) {
+            cam.yaw_ = heading;
+            cam.placed_ = true;
+        } else if (dt > 0) {
+            cam.yaw_ = wrapPi(cam.yaw_ + wrapPi(heading - cam.yaw_) * (1 - std::exp(-std::max(cam.smoothing, 0.0f) * dt)));
+        }
+        const Vec3 back(std::sin(cam.yaw_), 0, std::cos(cam.yaw_));
+        Transform& t = cam.transform();
+        t.setPosition(at - back * cam.distance + Vec3(0, cam.height, 0));
+        t.lookAt(at + Vec3(0, cam.lookHeight, 0));
+    }
+};
+
+VehicleSystem::VehicleSystem(PhysicsWorld& world) : impl_(std::make_unique<Impl>(world)) { world.addExtension(this); }
+
+VehicleSystem::~VehicleSystem() {
+    for (auto& car : impl_->cars) {
+        impl_->dropVehicle(*car);
+        if (HandleTable::get(car->handle)) car->vc->car_ = nullptr;
+    }
+    for (Handle h : impl_->cameras)
+        if (auto* c = static_cast<VehicleCamera*>(static_cast<Component*>(HandleTable::get(h)))) c->tracked_ = false;
+    impl_->world.removeExtension(this);
+}
+
+void VehicleSystem::added(VehicleController& vc) {
+    if (vc.car_) return;
+    auto car = std::make_unique<Car>();
+    car->vc = &vc;
+    car->handle = vc.handle();
+    vc.car_ = car.get();
+    impl_->cars.push_back(std::move(car));
+}
+
+void VehicleSystem::removed(VehicleController& vc) {
+    auto* car = static_cast<Car*>(vc.car_);
+    if (!car) return;
+    impl_->dropVehicle(*car);
+    vc.car_ = nullptr;
+    auto& cars = impl_->cars;
+    cars.erase(std::remove_if(cars.begin(), cars.end(), [&](const std::unique_ptr<Car>& c) { return c.get() == car; }), cars.end());
+}
+
+void VehicleSystem::added(VehicleCamera& cam) {
+    if (cam.tracked_) return;
+    cam.tracked_ = true;
+    impl_->cameras.push_back(cam.handle());
+}
+
+void VehicleSystem::removed(VehicleCamera& cam) {
+    if (!cam.tracked_) return;
+    cam.tracked_ = false;
+    auto& v = impl_->cameras;
+    v.erase(std::remove(v.begin(), v.end(), cam.handle()), v.end());
+}
+
+void VehicleSystem::bodyRemoving(RigidBody& rb) {
+    for (auto& car : impl_->cars)
+        if (car->rb == &rb) impl_->dropVehicle(*car);
+}
+
+GameObject* VehicleSystem::defaultRoute(Engine& engine) {
+    Impl& m = *impl_;
+    GameObject* r = m.route.get();
+    if (r && r->activeInHierarchy()) return r;
+    // Looked for again only when something was switched on or off since.
+    if (m.routeLooked && m.routeEpoch == engine.activationEpoch()) return nullptr;
+    m.route = ObjectRef();
+    engine.forEach<AiRoute>([&](AiRoute& a) {
+        if (!m.route && a.isDefault && a.objectActive()) m.route = &a.gameObject();
+    });
+    m.routeLooked = true;
+    m.routeEpoch = engine.activationEpoch();
+    return m.route.get();
+}
+
+void VehicleSystem::beforeStep(Engine& engine, float dt) {
+    Impl& m = *impl_;
+    if (!m.scanned) {
+        engine.forEach<Component>([&](Component& c) {
+            if (auto* vc = dynamic_cast<VehicleController*>(&c)) added(*vc);
+            else if (auto* cam = dynamic_cast<VehicleCamera*>(&c)) added(*cam);
+        });
+        m.scanned = true;
+    }
+    for (auto& cp : m.cars) {
+        Car& car = *cp;
+        if (!car.vehicle) m.create(car);
+        if (!car.vehicle) continue;
+        const bool sim = m.world.simulating(*car.rb);
+        if (sim != car.acting) {
+            if (sim) m.world.bullet().addAction(car.vehicle.get());
+            else m.world.bullet().removeAction(car.vehicle.get());
+            car.acting = sim;
+        }
+        if (!sim) continue;
+        m.tune(car);
+        const btRigidBody* body = m.world.bodyOf(*car.rb);
+        const float fwdKmh = body->getWorldTransform().getBasis().getColumn(2).dot(body->getLinearVelocity()) * 3.6f;
+        m.control(car, m.driverInput(engine, *this, car, fwdKmh, dt), fwdKmh, dt);
+    }
+}
+
+void VehicleSystem::afterStep(Engine& engine, float dt) {
+    Impl& m = *impl_;
+    for (auto& car : m.cars)
+        if (car->acting) m.placeWheels(*car);
+    for (Handle h : m.cameras) {
+        auto* cam = static_cast<VehicleCamera*>(static_cast<Component*>(HandleTable::get(h)));
+        if (cam && cam->enabled && cam->objectActive()) m.follow(engine, *cam, dt);
+    }
+    if (speedTrace_ && engine.tracing()) {
+        const auto second = static_cast<long long>(std::floor(engine.gameTime() + 1e-6));
+        if (second > m.lastSecond) {
+            m.lastSecond = second;
+            if (GameObject* p = engine.findWithTag("Player"))
+                if (auto* vc = p->getComponent<VehicleController>()) {
+                    char kmh[32];
+                    std::snprintf(kmh, sizeof kmh, " %.1f", static_cast<double>(vc->currentSpeed()));
+                    engine.trace("speed " + p->name + kmh);
+                }
+        }
+    }
+}
+
+}  // namespace lap

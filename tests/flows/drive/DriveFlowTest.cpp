@@ -1,0 +1,77 @@
+// The built game, headless, drives the player's car by script ("hold Up 3")
+// and the trace shows it reach speed: one "speed Player <km/h>" line a second,
+// rising while the key is held and falling once it is let go.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+    int code = -1;
+    std::string out;
+};
+
+Result lapline(const std::string& args) {
+    Result r;
+    FILE* p = popen((std::string(LAPLINE_BINARY) + " " + args + " 2>&1").c_str(), "r");
+    if (!p) return r;
+    std::array<char, 4096> buf;
+    size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
+    int status = pclose(p);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+struct Sample {
+    double time;
+    float kmh;
+};
+
+// "<frame> <time> speed Player <km/h>" lines, in order.
+std::vector<Sample> speeds(const std::string& trace) {
+    std::vector<Sample> out;
+    std::istringstream in(trace);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        long long frame;
+        Sample s;
+        std::string what, who;
+        if (words >> frame >> s.time >> what >> who >> s.kmh && what == "speed" && who == "Player") out.push_back(s);
+    }
+    return out;
+}
+
+TEST(DriveFlow, HoldingUpForThreeSecondsBringsThePlayersCarUpToSpeed) {
+    const fs::path data = fs::temp_directory_path() / ("lapline-drive-flow-" + std::to_string(getpid()));
+    fs::remove_all(data);
+    const std::string args = std::string("--headless --trace --seconds 5 --content ") + LAPLINE_TEST_DATA "/content" +
+                             " --script " LAPLINE_TEST_DATA "/script.txt --data-dir " + data.string();
+    const Result a = lapline(args);
+    ASSERT_EQ(a.code, 0) << a.out;
+    const std::vector<Sample> s = speeds(a.out);
+    ASSERT_EQ(s.size(), 6u) << a.out;  // in the first frame, then once a second up to 5 s
+    for (size_t i = 0; i < s.size(); ++i) EXPECT_NEAR(s[i].time, static_cast<double>(i), 0.02) << a.out;
+    EXPECT_LT(s[0].kmh, 1);
+    for (size_t i = 1; i <= 3; ++i) EXPECT_GT(s[i].kmh, s[i - 1].kmh + 15) << "accelerating at " << i << " s";
+    EXPECT_GT(s[3].kmh, 60);
+    EXPECT_LT(s[4].kmh, s[3].kmh) << "rolling on after the key is let go";
+    EXPECT_GT(s[5].kmh, s[3].kmh * 0.8f);
+
+    EXPECT_EQ(lapline(args).out, a.out) << "the same script gives the same trace";
+    fs::remove_all(data);
+}
+
+}  // namespace

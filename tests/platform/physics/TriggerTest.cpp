@@ -1,0 +1,215 @@
+// Trigger entries and exits: both sides hear them with the right collider,
+// a child collider's body hears them too, and the activation rules hold
+// (switching off drops overlaps silently, switching on inside reports entry).
+#include "PhysicsRig.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace lap::test {
+namespace {
+
+using ::testing::IsEmpty;
+using ::testing::UnorderedElementsAre;
+
+// A 1 m box drifting along +X at 6 m/s through a gate 1 m thick at x = 5:
+// they overlap while the box's centre is between x = 4 and 6 (0.67 s to 1 s).
+TEST(Triggers, PassingThroughReportsEntryThenExitToBothObjectsWithTheOtherCollider) {
+    PhysicsRig rig;
+    BoxCollider* gate = rig.box(rig.object("Gate", {5, 0, 0}), {1, 4, 4}, true);
+    GameObject* mover = rig.object("Mover", {0, 0, 0});
+    BoxCollider* moverBox = rig.box(mover, {1, 1, 1});
+    rig.drifter(mover, {6, 0, 0});
+
+    rig.frames(30);
+    EXPECT_THAT(rig.take(), IsEmpty());
+    rig.frames(15);
+    ASSERT_THAT(rig.log.lines, UnorderedElementsAre("Gate.enter:Mover", "Mover.enter:Gate"));
+    for (size_t i = 0; i < rig.log.lines.size(); ++i)
+        EXPECT_EQ(rig.log.others[i], rig.log.lines[i][0] == 'G' ? static_cast<Collider*>(moverBox) : gate);
+    rig.take();
+    rig.frames(15);
+    EXPECT_THAT(rig.take(), IsEmpty()) << "still inside: nothing new";
+    rig.frames(15);
+    EXPECT_THAT(rig.take(), UnorderedElementsAre("Gate.exit:Mover", "Mover.exit:Gate"));
+    rig.frames(30);
+    EXPECT_THAT(rig.take(), IsEmpty());
+}
+
+// A body with two child colliders; only the right one passes through the gate.
+TEST(Triggers, AChildColliderReportsAsItselfAndToItsBodysObject) {
+    PhysicsRig rig;
+    rig.box(rig.object("Gate", {5, 0, 2}), {1, 2, 1.5f}, true);
+    GameObject* car = rig.object("Car", {0, 0, 0});
+    rig.drifter(car, {6, 0, 0});
+    rig.box(rig.object("Left", {0, 0, -2}, car), {1, 1, 1});
+    BoxCollider* right = rig.box(rig.object("Right", {0, 0, 2}, car), {1, 1, 1});
+
+    rig.frames(45);
+    EXPECT_THAT(rig.log.lines, UnorderedElementsAre("Gate.enter:Right", "Right.enter:Gate", "Car.enter:Gate"));
+    for (size_t i = 0; i < rig.log.lines.size(); ++i)
+        if (rig.log.lines[i].starts_with("Gate")) {
+            EXPECT_EQ(rig.log.others[i], right);
+        }
+    rig.take();
+    rig.frames(30);
+    EXPECT_THAT(rig.take(), UnorderedElementsAre("Gate.exit:Right", "Right.exit:Gate", "Car.exit:Gate"));
+}
+
+// A crate floating inside a gate under a parent zone; each case switches
+// something off (no exit may be reported), then on again (an entry is).
+TEST(Triggers, SwitchingOffDropsOverlapsSilentlyAndSwitchingOnInsideReportsEntry) {
+    struct Scene {
+        GameObject* zone;
+        GameObject* gate;
+        BoxCollider* gateBox;
+        GameObject* crate;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(Scene&)> off, on;
+    };
+    const Case cases[] = {
+        {"crate deactivated", [](Scene& s) { s.crate->setActive(false); }, [](Scene& s) { s.crate->setActive(true); }},
+        {"gate deactivated", [](Scene& s) { s.gate->setActive(false); }, [](Scene& s) { s.gate->setActive(true); }},
+        {"parent of the gate deactivated", [](Scene& s) { s.zone->setActive(false); },
+         [](Scene& s) { s.zone->setActive(true); }},
+        {"gate collider disabled", [](Scene& s) { s.gateBox->enabled = false; }, [](Scene& s) { s.gateBox->enabled = true; }},
+        {"crate destroyed", [](Scene& s) { s.crate->engine().destroy(s.crate); }, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PhysicsRig rig;
+        Scene s;
+        s.zone = rig.engine.createObject("Zone");
+        s.gate = rig.object("Gate", {0, 0, 0}, s.zone);
+        s.gateBox = rig.box(s.gate, {4, 4, 4}, true);
+        s.crate = rig.object("Crate", {0, 0, 0});
+        rig.box(s.crate, {1, 1, 1});
+        rig.drifter(s.crate, {0, 0, 0});
+        rig.frames(2);
+        EXPECT_THAT(rig.take(), UnorderedElementsAre("Gate.enter:Crate", "Crate.enter:Gate"));
+        c.off(s);
+        rig.frames(10);
+        EXPECT_THAT(rig.take(), IsEmpty());
+        if (!c.on) continue;
+        c.on(s);
+        rig.frames(2);
+        EXPECT_THAT(rig.take(), UnorderedElementsAre("Gate.enter:Crate", "Crate.enter:Gate"));
+    }
+}
+
+TEST(Triggers, AnObjectCreatedOrFirstActivatedInsideReportsEntry) {
+    PhysicsRig rig;
+    rig.box(rig.object("Gate", {0, 0, 0}), {4, 4, 4}, true);
+    GameObject* hidden = rig.object("Hidden", {1, 0, 0});
+    rig.box(hidden, {1, 1, 1});
+    hidden->setActive(false);
+    rig.frames(5);
+    EXPECT_THAT(rig.take(), IsEmpty());
+
+    rig.box(rig.object("New", {-1, 0, 0}), {1, 1, 1});
+    rig.frames(2);
+    EXPECT_THAT(rig.take(), UnorderedElementsAre("Gate.enter:New", "New.enter:Gate"));
+    hidden->setActive(true);
+    rig.frames(2);
+    EXPECT_THAT(rig.take(), UnorderedElementsAre("Gate.enter:Hidden", "Hidden.enter:Gate"));
+}
+
+TEST(Triggers, OnlyPairsWithAnActiveTriggerReport) {
+    PhysicsRig rig;
+    GameObject* closed = rig.object("Closed", {5, 0, 0});
+    rig.box(closed, {1, 4, 4}, true);
+    closed->setActive(false);
+    rig.box(rig.object("Wall", {5, 0, 10}), {1, 4, 4});  // solid
+    GameObject* a = rig.object("A", {0, 0, 0});
+    rig.box(a, {1, 1, 1});
+    rig.drifter(a, {6, 0, 0});
+    GameObject* b = rig.object("B", {4.4f, 0, 10});
+    rig.box(b, {1, 1, 1});
+    rig.drifter(b, {0, 0, 0});  // touches the solid wall
+    rig.frames(90);
+    EXPECT_THAT(rig.take(), IsEmpty());
+    EXPECT_GT(a->transform().position().x, 7) << "went through the inactive gate";
+}
+
+// The endless road: ground tiles are static boxes that code moves into a
+// static trigger volume; no rigid body takes part.
+TEST(Triggers, AStaticColliderMovedByCodeIntoAStaticTriggerIsReported) {
+    PhysicsRig rig;
+    rig.box(rig.object("Looper", {0, 0, 0}), {2, 4, 4}, true);
+    GameObject* tile = rig.object("Tile", {-50, 0, 0});
+    rig.box(tile, {10, 1, 4});
+    rig.box(rig.object("Other", {-50, 0, 0}), {10, 1, 4});  // a static tile under it: never reported
+    rig.frames(3);
+    EXPECT_THAT(rig.take(), IsEmpty());
+    tile->transform().setPosition({0, 0, 0});
+    rig.frames(1);
+    EXPECT_THAT(rig.take(), UnorderedElementsAre("Looper.enter:Tile", "Tile.enter:Looper"));
+    tile->transform().setPosition({60, 0, 0});
+    rig.frames(1);
+    EXPECT_THAT(rig.take(), UnorderedElementsAre("Looper.exit:Tile", "Tile.exit:Looper"));
+}
+
+// A drum's solid parts become triggers: the crate resting on one falls in.
+TEST(Triggers, ASolidSwitchedToATriggerAtRunTimeLetsGoAndReportsEntry) {
+    PhysicsRig rig;
+    BoxCollider* floor = rig.box(rig.object("Floor", {0, -0.5f, 0}), {10, 1, 10});
+    GameObject* crate = rig.object("Crate", {0, 0.6f, 0});
+    rig.box(crate, {1, 1, 1});
+    crate->addComponent<RigidBody>();
+    rig.frames(90);
+    EXPECT_NEAR(crate->transform().position().y, 0.5f, 0.05f) << "rests on the solid floor";
+    EXPECT_THAT(rig.take(), IsEmpty());
+
+    floor->isTrigger = true;
+    rig.frames(1);
+    EXPECT_THAT(rig.take(), UnorderedElementsAre("Floor.enter:Crate", "Crate.enter:Floor"));
+    rig.frames(30);
+    EXPECT_LT(crate->transform().position().y, 0.0f);
+}
+
+// A respawn: the body jumps past a gate and keeps its velocity.
+TEST(Triggers, ATeleportKeepsVelocityAndDoesNotSweepThroughWhatLiesBetween) {
+    PhysicsRig rig;
+    rig.box(rig.object("Gate", {5, 0, 0}), {1, 4, 4}, true);
+    GameObject* mover = rig.object("Mover", {0, 0, 0});
+    rig.box(mover, {1, 1, 1});
+    RigidBody* rb = rig.drifter(mover, {10, 0, 0});
+    rig.frames(6);
+    mover->transform().setPosition({20, 0, 0});
+    rig.frames(1);
+    EXPECT_NEAR(mover->transform().position().x, 20 + 10 * PhysicsRig::kDt, 1e-3f);
+    EXPECT_NEAR(rb->velocity().x, 10, 1e-3f);
+    rig.frames(30);
+    EXPECT_THAT(rig.take(), IsEmpty());
+    EXPECT_NEAR(mover->transform().position().x, 20 + 31 * 10 * PhysicsRig::kDt, 1e-2f);
+}
+
+TEST(Triggers, AtTimeScaleZeroNothingMovesAndNothingIsReported) {
+    PhysicsRig rig;
+    rig.box(rig.object("Gate", {5, 0, 0}), {1, 4, 4}, true);
+    GameObject* mover = rig.object("Mover", {0, 0, 0});
+    rig.box(mover, {1, 1, 1});
+    rig.drifter(mover, {6, 0, 0});
+    GameObject* late = rig.object("Late", {5, 0, 1});
+    rig.box(late, {1, 1, 1});
+    late->setActive(false);
+    rig.frames(10);
+    const float x = mover->transform().position().x;
+
+    rig.engine.setTimeScale(0);
+    late->setActive(true);
+    rig.frames(120);
+    EXPECT_FLOAT_EQ(mover->transform().position().x, x);
+    EXPECT_THAT(rig.take(), IsEmpty());
+
+    rig.engine.setTimeScale(1);
+    rig.frames(1);
+    EXPECT_THAT(rig.take(), UnorderedElementsAre("Gate.enter:Late", "Late.enter:Gate"));
+}
+
+}  // namespace
+}  // namespace lap::test

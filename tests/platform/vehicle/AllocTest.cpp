@@ -1,0 +1,70 @@
+// A running scene's physics frame must not touch the heap once warm: cars
+// driving through triggers, wheel objects, a computer driver and a chase
+// camera. Counts every operator new of the binary (Bullet's own pools use
+// malloc and are not counted: this watches our layer).
+#include "CarRig.h"
+
+#include "platform/vehicle/AiVehicleController.h"
+#include "platform/vehicle/VehicleCamera.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace {
+std::atomic<long> allocations{0};
+}
+
+// The replacements below pair malloc with free on purpose.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void* operator new(std::size_t n) {
+    ++allocations;
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace lap::test {
+namespace {
+
+struct Counter : Behaviour {
+    int entries = 0;
+    void onTriggerEnter(Collider&) override { ++entries; }
+};
+
+TEST(PhysicsAlloc, ARunningSceneDoesNotAllocateOnceWarm) {
+    CarRig rig;
+    rig.ground();
+    Counter* counter = nullptr;
+    for (int i = 0; i < 6; ++i) {
+        GameObject* gate = rig.engine.createObject("Gate");
+        gate->transform().setPosition({i * 10.0f - 25, 1, 0});
+        auto* box = gate->addComponent<BoxCollider>();
+        box->size = {6, 3, 40};
+        box->isTrigger = true;
+        counter = gate->addComponent<Counter>();
+    }
+    GameObject* player = rig.car("Player", {-30, 0.6f, -10}, 90, "Player");
+    for (const char* w : {"WheelFL", "WheelFR", "WheelRL", "WheelRR"}) rig.engine.createObject(w, player);
+    GameObject* route = rig.engine.createObject("Route");
+    for (float x : {-40.0f, 40.0f}) rig.engine.createObject("P", route)->transform().setPosition({x, 0, 10});
+    GameObject* enemy = rig.car("Enemy", {-30, 0.6f, 10}, 90);
+    enemy->addComponent<AiVehicleController>()->route = route;
+    rig.engine.createObject("Camera")->addComponent<VehicleCamera>();
+    rig.engine.input().setKey(Key::Up, true);
+    rig.engine.input().setKey(Key::Left, true);
+
+    rig.frames(600);  // warm: lists at their size, cars circling through the gates
+    const int entries = counter->entries;
+    const long before = allocations.load();
+    rig.frames(600);
+    EXPECT_EQ(allocations.load() - before, 0);
+    EXPECT_GT(counter->entries, entries) << "triggers were reported meanwhile";
+}
+
+}  // namespace
+}  // namespace lap::test

@@ -1,0 +1,67 @@
+// The chase camera: behind the car at exactly its follow distance and height,
+// looking at it; a distance written at run time is used in the next frame;
+// without a target it follows the player and swings round smoothly.
+#include "CarRig.h"
+
+#include "platform/vehicle/VehicleCamera.h"
+
+#include <gtest/gtest.h>
+
+namespace lap::test {
+namespace {
+
+struct Chase {
+    CarRig rig;
+    GameObject* car;
+    VehicleCamera* cam;
+    explicit Chase(bool withTarget) {
+        rig.ground();
+        car = rig.car("Player", {0, 0.6f, -150}, 0, "Player");
+        cam = rig.engine.createObject("Camera")->addComponent<VehicleCamera>();
+        if (withTarget) cam->target = car;
+    }
+    Vec3 offset() const { return cam->transform().position() - car->transform().position(); }
+    float behind() const {
+        Vec3 f = car->transform().forward();
+        return -glm::dot(glm::normalize(Vec3(f.x, 0, f.z)), offset());
+    }
+    float flatDistance() const { return glm::length(offset() * Vec3(1, 0, 1)); }
+};
+
+TEST(ChaseCamera, KeepsItsDistanceBehindAndAboveTheCarLookingAtIt) {
+    Chase c(true);
+    c.rig.engine.input().setKey(Key::Up, true);
+    for (int i = 0; i < CarRig::framesFor(5); ++i) {
+        c.rig.frames(1);
+        ASSERT_NEAR(c.flatDistance(), 6.0f, 1e-3f);
+        ASSERT_NEAR(c.offset().y, 2.2f, 1e-3f);
+        ASSERT_NEAR(c.behind(), 6.0f, 0.05f);
+        Vec3 look = glm::normalize(c.car->transform().position() + Vec3(0, 1, 0) - c.cam->transform().position());
+        ASSERT_GT(glm::dot(c.cam->transform().forward(), look), 0.9999f);
+    }
+    c.cam->distance = 6.5f;
+    c.rig.frames(1);
+    EXPECT_NEAR(c.flatDistance(), 6.5f, 1e-3f);
+}
+
+TEST(ChaseCamera, FollowsThePlayerAndSwingsRoundSmoothly) {
+    Chase c(false);
+    c.rig.frames(30);
+    EXPECT_NEAR(c.behind(), 6.0f, 0.05f) << "found the player's car";
+    c.rig.engine.input().setKey(Key::Up, true);
+    c.rig.frames(CarRig::framesFor(2));
+    c.rig.engine.input().setKey(Key::Right, true);
+    float widest = 0;
+    for (int i = 0; i < CarRig::framesFor(2); ++i) {
+        c.rig.frames(1);
+        widest = std::max(widest, 6.0f - c.behind());
+        ASSERT_NEAR(c.flatDistance(), 6.0f, 1e-3f);
+    }
+    EXPECT_GT(widest, 0.05f) << "lags behind the turn";
+    c.rig.engine.input().setKey(Key::Right, false);
+    c.rig.frames(CarRig::framesFor(3));
+    EXPECT_NEAR(c.behind(), 6.0f, 0.05f) << "settled behind again";
+}
+
+}  // namespace
+}  // namespace lap::test
