@@ -3,6 +3,7 @@
 // line in every matching frame, and a ray into open space changing nothing.
 #include "CarTestKit.h"
 #include "car/WrongWayIndictorScript.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/ui/Image.h"
 
 namespace lap {
@@ -109,6 +110,39 @@ TEST_F(WrongWay, WithoutAPhysicsWorldNothingIsEverHit) {
     EXPECT_EQ(framesLogging(2), 0);
     EXPECT_FALSE(sign->enabled);
     e.addSystem(&rays);
+}
+
+// The same rules over the physics world's own rays.
+TEST(WrongWayInThePhysicsWorld, SeesALookAlikeWithin100MetresAndIsPutOutByAnythingElse) {
+    Engine e;
+    PhysicsWorld world;  // after the engine, so it goes first
+    e.addSystem(&world);
+    GameObject* eye = e.createObject("Eye");
+    eye->transform().setPosition({0, 1, 0});
+    auto* sign = e.createObject("Sign")->addComponent<Image>();
+    auto* script = eye->addComponent<WrongWayIndictorScript>();
+    script->crossWay = sign;
+    script->backRefPos = e.createObject("BackRef");
+    BoxCollider* far = testkit::makeBox(e, "BackRef", {0, 1, 103});  // near face at 102
+    e.frame(1.0f / 60);
+    EXPECT_FALSE(sign->enabled);
+    EXPECT_TRUE(e.debugLines().empty());
+
+    far->gameObject().transform().setPosition({0, 1, 99});  // near face at 98
+    e.frame(1.0f / 60);
+    e.frame(1.0f / 60);
+    EXPECT_TRUE(sign->enabled);
+    ASSERT_EQ(e.debugLines().size(), 1u);
+    testkit::expectVecNear(e.debugLines()[0].to, {0, 1, 100});
+
+    BoxCollider* fence = testkit::makeBox(e, "Fence", {0, 1, 30});
+    e.frame(1.0f / 60);
+    e.frame(1.0f / 60);
+    EXPECT_FALSE(sign->enabled);
+    fence->gameObject().setActive(false);
+    e.frame(1.0f / 60);
+    EXPECT_TRUE(sign->enabled);
+    e.removeSystem(&world);
 }
 
 }  // namespace

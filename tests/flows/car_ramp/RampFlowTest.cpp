@@ -10,11 +10,8 @@
 #include "platform/scene/ContentLibrary.h"
 #include "platform/store/Store.h"
 #include "platform/ui/Text.h"
-#include "platform/vehicle/VehicleController.h"
-#if __has_include("platform/vehicle/GamePhysics.h")
 #include "platform/vehicle/GamePhysics.h"
-#define LAPLINE_HAS_PHYSICS 1
-#endif
+#include "platform/vehicle/VehicleController.h"
 
 #include <gtest/gtest.h>
 
@@ -24,8 +21,6 @@
 
 namespace lap {
 namespace {
-
-#ifdef LAPLINE_HAS_PHYSICS
 
 // "points <n> <flight|ground> <air|low> <control|no control> <wheels|fake wheels>"
 struct FlightProbe : Behaviour {
@@ -71,7 +66,7 @@ TEST(RampFlow, AFastCarOverTheRampFliesEarnsTenPointsAndLandsWithControl) {
     TypeRegistry reg;
     registerAllTypes(reg);
     for (const char* type : {"BoxCollider", "HullCollider", "RigidBody", "VehicleController"})
-        if (!reg.find(type)) GTEST_SKIP() << type << " is not in this build";
+        ASSERT_NE(reg.find(type), nullptr) << type;
     reg.add<FlightProbe>("FlightProbe");
 
     GameManagerScript::pointCount = 0;
@@ -130,14 +125,6 @@ TEST(RampFlow, AFastCarOverTheRampFliesEarnsTenPointsAndLandsWithControl) {
     EXPECT_EQ(find(trace, "label Points \"20\""), kNone) << "one ramp, one launch\n" << all;
     EXPECT_EQ(GameManagerScript::pointCount, 10);
 }
-
-#else
-
-TEST(RampFlow, AFastCarOverTheRampFliesEarnsTenPointsAndLandsWithControl) {
-    GTEST_SKIP() << "the physics layer is not in this build";
-}
-
-#endif
 
 }  // namespace
 }  // namespace lap
