@@ -8,6 +8,7 @@
 #include "garage/GameManagerScript.h"
 #include "platform/core/Engine.h"
 #include "platform/scene/ContentLibrary.h"
+#include "platform/vehicle/GamePhysics.h"
 
 #include <gtest/gtest.h>
 
@@ -40,6 +41,8 @@ TEST(EndlessFlow, TenMinutesAtFullThrottleKeepTheTrackUnderTheCarAndTheSceneBoun
     e.setSceneSource(&scenes);
     ScriptPlayer player(std::move(script.commands));
     e.addSystem(&player);
+    GamePhysics physics;  // after the engine, so it goes first
+    physics.install(e);
     std::string error;
     ASSERT_TRUE(e.loadSceneNow(0, error)) << error;
     ObjectRef car = e.findByName("Car");
@@ -52,6 +55,7 @@ TEST(EndlessFlow, TenMinutesAtFullThrottleKeepTheTrackUnderTheCarAndTheSceneBoun
         most = std::max(most, e.objectCount());
     }
     e.removeSystem(&player);
+    physics.uninstall();
 
     ASSERT_TRUE(car);
     const Vec3 at = car->transform().position();
