@@ -11,8 +11,14 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
+
+#if defined(__unix__)
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace lap {
 
@@ -35,8 +41,38 @@ AudioSystem::~AudioSystem() {
     }
 }
 
+namespace {
+// Sound libraries print to stderr while they look for a device; a machine
+// without one is normal for this game (it stays silent), so they are muted.
+class QuietStderr {
+public:
+    QuietStderr() {
+#if defined(__unix__)
+        std::fflush(stderr);
+        saved_ = dup(2);
+        int null = ::open("/dev/null", O_WRONLY);
+        if (saved_ >= 0 && null >= 0) dup2(null, 2);
+        if (null >= 0) close(null);
+#endif
+    }
+    ~QuietStderr() {
+#if defined(__unix__)
+        std::fflush(stderr);
+        if (saved_ >= 0) {
+            dup2(saved_, 2);
+            close(saved_);
+        }
+#endif
+    }
+
+private:
+    int saved_ = -1;
+};
+}  // namespace
+
 bool AudioSystem::open() {
     if (open_) return true;
+    QuietStderr quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     // Float stereo exactly, so decoded clips come out in the mixer's format.
     if (Mix_OpenAudioDevice(rate_, AUDIO_F32SYS, 2, 1024, nullptr, 0) != 0) {

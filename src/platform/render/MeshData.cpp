@@ -26,18 +26,14 @@ struct Builder {
         if (glm::dot(glm::cross(pb - pa, pc - pa), outward) < 0) std::swap(b, c);
         m.indices.insert(m.indices.end(), {a, b, c});
     }
-    // A flat quad p0 p1 p2 p3 (in order round its edge) with one normal.
-    void quad(Vec3 p0, Vec3 p1, Vec3 p2, Vec3 p3, Vec2 uvScale = {1, 1}) {
-        Vec3 n = glm::cross(p1 - p0, p3 - p0);
-        n = glm::length(n) > 1e-9f ? glm::normalize(n) : Vec3(0, 1, 0);
-        uint32_t a = vertex(p0, n, Vec2(0, 0) * uvScale), b = vertex(p1, n, Vec2(1, 0) * uvScale);
-        uint32_t c = vertex(p2, n, Vec2(1, 1) * uvScale), d = vertex(p3, n, Vec2(0, 1) * uvScale);
+    // A flat quad p0 p1 p2 p3 (in order round its edge) facing along `outward`;
+    // u runs from p0 to p1 and v from p0 to p3, whichever way it faces.
+    void outwardQuad(Vec3 p0, Vec3 p1, Vec3 p2, Vec3 p3, Vec3 outward) {
+        Vec3 n = glm::normalize(outward);
+        uint32_t a = vertex(p0, n, {0, 0}), b = vertex(p1, n, {1, 0});
+        uint32_t c = vertex(p2, n, {1, 1}), d = vertex(p3, n, {0, 1});
         tri(a, b, c, n);
         tri(a, c, d, n);
-    }
-    void outwardQuad(Vec3 p0, Vec3 p1, Vec3 p2, Vec3 p3, Vec3 outward) {
-        if (glm::dot(glm::cross(p1 - p0, p3 - p0), outward) < 0) std::swap(p1, p3);
-        quad(p0, p1, p2, p3);
     }
 };
 

@@ -107,7 +107,7 @@ void main() {
     vec4 b = uInvViewProj * vec4(vNdc, 1.0, 1.0);
     vec3 d = normalize(b.xyz / b.w - a.xyz / a.w);
     float up = clamp(d.y, -1.0, 1.0);
-    vec3 c = mix(uFogColor, uSky, smoothstep(0.0, 0.55, up));
+    vec3 c = mix(uFogColor, uSky, pow(smoothstep(0.0, 0.6, up), 0.6));
     c = mix(c, uFogColor * 0.85, smoothstep(0.0, -0.2, up));
     float sun = max(dot(d, -uLightDir), 0.0);
     c += uLightColor * (pow(sun, 600.0) * 1.2 + pow(sun, 12.0) * 0.12);
@@ -386,6 +386,9 @@ void Renderer::updateTexture(TextureHandle& t, int width, int height, const uint
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+        // Roads and kerbs seen at a glancing angle stay sharp where the driver has it.
+        static const bool aniso = epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic");
+        if (aniso) glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, 8.0f);
     } else {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -395,7 +398,7 @@ void Renderer::updateTexture(TextureHandle& t, int width, int height, const uint
 }
 
 void Renderer::destroyTexture(TextureHandle& t) {
-    if (t.id) glDeleteTextures(1, &t.id);
+    if (t.id && ready_) glDeleteTextures(1, &t.id);
     t = TextureHandle{};
 }
 

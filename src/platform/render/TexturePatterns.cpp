@@ -97,7 +97,8 @@ bool Pixels::hasAlpha() const {
 
 const std::vector<std::string>& generatedTextureNames() {
     static const std::vector<std::string> names = {"white", "black",    "checker", "grid",
-                                                   "stripes", "noise",  "particle", "shadow"};
+                                                   "stripes", "noise",  "particle", "shadow",
+                                                   "ui_panel", "ui_round"};
     return names;
 }
 
@@ -106,6 +107,7 @@ void registerGeneratedTextures() {
 }
 
 bool makeGeneratedTexture(std::string_view name, Pixels& out) {
+    if (name == "ui_panel" || name == "ui_round") return makeShippedTexture(name, out);
     if (name == "white") out = paint(4, 4, [](float, float, int, int, float* c) { set(c, {1, 1, 1}); });
     else if (name == "black") out = paint(4, 4, [](float, float, int, int, float* c) { set(c, {0, 0, 0}); });
     else if (name == "checker")
@@ -140,7 +142,7 @@ bool makeGeneratedTexture(std::string_view name, Pixels& out) {
             float dx = std::fmax(std::fabs(u - 0.5f) * 2 - 0.55f, 0.0f) / 0.45f;
             float dy = std::fmax(std::fabs(v - 0.5f) * 2 - 0.55f, 0.0f) / 0.45f;
             float d = std::clamp(std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
-            set(c, {0, 0, 0}, 0.6f * (1 - d * d * (3 - 2 * d)));
+            set(c, {0, 0, 0}, 0.8f * (1 - d * d * (3 - 2 * d)));
         });
     else return false;
     return true;
@@ -149,7 +151,7 @@ bool makeGeneratedTexture(std::string_view name, Pixels& out) {
 const std::vector<std::string>& shippedTextureNames() {
     static const std::vector<std::string> names = {"paint_0", "paint_1", "paint_2", "paint_3", "paint_4",
                                                    "paint_5", "paint_6", "paint_7", "tyre",    "asphalt",
-                                                   "grass",   "road_lines", "ui_panel", "ui_round"};
+                                                   "grass",   "road_lines"};
     return names;
 }
 

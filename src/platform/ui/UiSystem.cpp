@@ -24,6 +24,8 @@ Color withAlpha(Color c, float a) { return {c.r, c.g, c.b, c.a * a}; }
 UiSystem::UiSystem(PointerState* pointers) : pointers_(pointers) {}
 UiSystem::~UiSystem() = default;
 
+void UiSystem::releaseGraphics() { painter_.reset(); }
+
 void UiSystem::setScreenSize(int w, int h) {
     screenW_ = std::max(1, w);
     screenH_ = std::max(1, h);

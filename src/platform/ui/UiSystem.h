@@ -31,6 +31,10 @@ public:
     explicit UiSystem(PointerState* pointers = nullptr);
     ~UiSystem() override;
 
+    void setPointers(PointerState* pointers) { pointers_ = pointers; }
+    // Frees the label textures while the GL context is still there.
+    void releaseGraphics();
+
     // The picture size in pixels; a drawing renderer sets it from its viewport.
     void setScreenSize(int pixelWidth, int pixelHeight);
     CanvasScale canvas() const { return canvasScale(screenW_, screenH_); }
