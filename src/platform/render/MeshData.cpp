@@ -202,12 +202,12 @@ bool isBuiltinMesh(std::string_view name) {
 }
 
 MeshData makeBuiltinMesh(std::string_view name) {
-    if (name == "cylinder") return cylinder(24, 1, 0.5f, 1.0f, false);
-    if (name == "sphere") return sphere(12, 20);
+    if (name == "cylinder") return cylinder(16, 1, 0.5f, 1.0f, false);
+    if (name == "sphere") return sphere(8, 16);
     if (name == "plane") return plane();
     if (name == "wedge") return wedge();
     if (name == "car_body") return carBody();
-    if (name == "wheel") return cylinder(20, 0, 0.5f, 0.4f, true);
+    if (name == "wheel") return cylinder(16, 0, 0.5f, 0.4f, true);
     return box();
 }
 

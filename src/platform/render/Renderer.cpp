@@ -386,9 +386,6 @@ void Renderer::updateTexture(TextureHandle& t, int width, int height, const uint
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-        // Roads and kerbs seen at a glancing angle stay sharp where the driver has it.
-        static const bool aniso = epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic");
-        if (aniso) glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, 8.0f);
     } else {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -482,7 +479,6 @@ void Renderer::renderFrame(Engine& engine) {
     glClearColor(v.fog.r, v.fog.g, v.fog.b, 1);
     glClearDepthf(1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    drawSky(v);
     drawMeshes(engine, v);
     drawLines(engine, v);
     drawParticles(engine, v);
@@ -500,9 +496,11 @@ void Renderer::renderFrame(Engine& engine) {
 
 void Renderer::drawSky(const ViewSetup& v) {
     Sun sun = sunFor(*engine_);
-    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
     glUseProgram(sky_.id);
     Mat4 inv = glm::inverse(v.projection * v.view);
     glUniformMatrix4fv(sky_["uInvViewProj"], 1, GL_FALSE, glm::value_ptr(inv));
@@ -514,6 +512,8 @@ void Renderer::drawSky(const ViewSetup& v) {
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats_.drawCalls;
     glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
+    glBindVertexArray(0);
 }
 
 void Renderer::drawMeshes(Engine& engine, const ViewSetup& v) {
@@ -578,7 +578,13 @@ void Renderer::drawMeshes(Engine& engine, const ViewSetup& v) {
         if (r->material.color.a < 0.999f || it.texture->alpha) transparentItems_.push_back(it);
         else draw(it);
     }
+    // The sky after the solid things, behind them at the far plane: the depth
+    // test then skips every pixel they cover, which on a phone is most of them.
+    drawSky(v);
     if (transparentItems_.empty()) return;
+    glUseProgram(lit_.id);
+    boundVao = 0;
+    boundTex = 0;
     // See-through things last, far to near, without writing depth.
     transparentOrder_.clear();
     for (size_t i = 0; i < transparentItems_.size(); ++i)
