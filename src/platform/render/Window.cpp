@@ -26,6 +26,10 @@ bool Window::open(const WindowOptions& o, std::string& error) {
         return false;
     }
     ownsVideo_ = true;
+    // SDL unloads the GL driver with the last GL window; keep it loaded for
+    // the run, so a window opened again later does not load it afresh.
+    static const bool driverPinned = SDL_GL_LoadLibrary(nullptr) == 0;
+    (void)driverPinned;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
@@ -75,7 +79,8 @@ void Window::close() {
     context_ = nullptr;
     if (window_) SDL_DestroyWindow(window_);
     window_ = nullptr;
-    if (ownsVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // SDL's video stays up for the rest of the run: quitting it unloads the GL
+    // driver, and a window opened again later (tests, a new display) reloads it.
     ownsVideo_ = false;
 }
 
