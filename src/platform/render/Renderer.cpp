@@ -20,27 +20,43 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace lap {
 
 namespace {
 
+// Meshes are drawn instanced: each instance brings its world matrix, normal
+// matrix and material, so many objects of one mesh and texture cost one draw.
 const char* kLitVs = R"(#version 300 es
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
-uniform mat4 uModel;
-uniform mat3 uNormalMat;
+layout(location = 3) in vec4 iModel0;
+layout(location = 4) in vec4 iModel1;
+layout(location = 5) in vec4 iModel2;
+layout(location = 6) in vec4 iModel3;
+layout(location = 7) in vec3 iNormal0;
+layout(location = 8) in vec3 iNormal1;
+layout(location = 9) in vec3 iNormal2;
+layout(location = 10) in vec4 iColor;
+layout(location = 11) in vec4 iParams;  // tiling u, tiling v, shine, unlit
 uniform mat4 uViewProj;
-uniform vec2 uTiling;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
+out vec4 vColor;
+flat out float vShine;
+flat out float vUnlit;
 void main() {
-    vec4 w = uModel * vec4(aPos, 1.0);
+    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+    vec4 w = model * vec4(aPos, 1.0);
     vWorld = w.xyz;
-    vNormal = uNormalMat * aNormal;
-    vUv = aUv * uTiling;
+    vNormal = mat3(iNormal0, iNormal1, iNormal2) * aNormal;
+    vUv = aUv * iParams.xy;
+    vColor = iColor;
+    vShine = iParams.z;
+    vUnlit = iParams.w;
     gl_Position = uViewProj * w;
 }
 )";
@@ -50,8 +66,10 @@ precision mediump float;
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
+in vec4 vColor;
+flat in float vShine;
+flat in float vUnlit;
 uniform sampler2D uTex;
-uniform vec4 uColor;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
@@ -59,12 +77,10 @@ uniform vec3 uSky;
 uniform vec3 uCamPos;
 uniform vec3 uFogColor;
 uniform vec2 uFog;
-uniform float uShine;
-uniform float uUnlit;
 out vec4 fragColor;
 void main() {
-    vec4 base = texture(uTex, vUv) * uColor;
-    if (uUnlit > 0.5) { fragColor = base; return; }
+    vec4 base = texture(uTex, vUv) * vColor;
+    if (vUnlit > 0.5) { fragColor = base; return; }
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
     vec3 toCam = uCamPos - vWorld;
@@ -73,11 +89,14 @@ void main() {
     float nd = max(dot(n, -uLightDir), 0.0);
     vec3 hemi = mix(uAmbient * 0.55, uAmbient, n.y * 0.5 + 0.5);
     vec3 c = base.rgb * (hemi + uLightColor * nd);
-    if (uShine > 0.0) {
+    if (vShine > 0.0) {
+        // Powers by squaring: pow() is a slow library call on software GL.
         vec3 h = normalize(v - uLightDir);
-        float spec = pow(max(dot(n, h), 0.0), mix(12.0, 120.0, uShine)) * uShine * step(0.0, nd);
-        float fres = pow(1.0 - max(dot(n, v), 0.0), 4.0) * uShine;
-        c += uLightColor * spec + uSky * fres * 0.45;
+        float s = max(dot(n, h), 0.0);
+        s *= s; s *= s; s *= s; s *= s; s *= s;  // ^32
+        float r = 1.0 - max(dot(n, v), 0.0);
+        r *= r; r *= r;                          // ^4
+        c += uLightColor * (s * vShine * 1.5 * step(0.0, nd)) + uSky * (r * vShine * 0.45);
     }
     float f = clamp((dist - uFog.x) / max(uFog.y - uFog.x, 1e-3), 0.0, 1.0);
     fragColor = vec4(mix(c, uFogColor, f), base.a);
@@ -85,32 +104,37 @@ void main() {
 )";
 
 const char* kSkyVs = R"(#version 300 es
-out vec2 vNdc;
+uniform mat4 uInvViewProj;
+out vec3 vDir;
 void main() {
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-    vNdc = p;
+    // The view ray through this corner; it interpolates linearly across the screen.
+    vec4 a = uInvViewProj * vec4(p, -1.0, 1.0);
+    vec4 b = uInvViewProj * vec4(p, 1.0, 1.0);
+    vDir = b.xyz / b.w - a.xyz / a.w;
     gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 const char* kSkyFs = R"(#version 300 es
 precision mediump float;
-in vec2 vNdc;
-uniform mat4 uInvViewProj;
+in vec3 vDir;
 uniform vec3 uSky;
 uniform vec3 uFogColor;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 out vec4 fragColor;
 void main() {
-    vec4 a = uInvViewProj * vec4(vNdc, -1.0, 1.0);
-    vec4 b = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-    vec3 d = normalize(b.xyz / b.w - a.xyz / a.w);
-    float up = clamp(d.y, -1.0, 1.0);
-    vec3 c = mix(uFogColor, uSky, pow(smoothstep(0.0, 0.6, up), 0.6));
-    c = mix(c, uFogColor * 0.85, smoothstep(0.0, -0.2, up));
-    float sun = max(dot(d, -uLightDir), 0.0);
-    c += uLightColor * (pow(sun, 600.0) * 1.2 + pow(sun, 12.0) * 0.12);
+    vec3 d = normalize(vDir);
+    float up = d.y;
+    float t = smoothstep(0.0, 0.6, up);
+    vec3 c = mix(uFogColor, uSky, t * (2.0 - t));
+    // The sun: a bright disc and a wide glow, powers by squaring (no pow()).
+    float s = max(dot(d, -uLightDir), 0.0);
+    float s2 = s * s, s4 = s2 * s2, s8 = s4 * s4, s16 = s8 * s8;
+    float glow = s8 * s4;
+    float disc = s16 * s16; disc *= disc; disc *= disc; disc *= disc; disc *= disc;  // ^512
+    c += uLightColor * (disc * 1.2 + glow * 0.12);
     fragColor = vec4(c, 1.0);
 }
 )";
@@ -265,6 +289,7 @@ bool Renderer::init(std::string& error) {
         !makeProgram(flat_, kFlatVs, kFlatFs, error) || !makeProgram(ui_, kUiVs, kUiFs, error))
         return false;
     glGenVertexArrays(1, &skyVao_);
+    glGenBuffers(1, &instanceVbo_);
     glGenVertexArrays(1, &dynVao_);
     glGenBuffers(1, &dynVbo_);
     glBindVertexArray(dynVao_);
@@ -306,6 +331,7 @@ void Renderer::shutdown() {
         *p = Program{};
     }
     glDeleteVertexArrays(1, &skyVao_);
+    glDeleteBuffers(1, &instanceVbo_);
     glDeleteVertexArrays(1, &dynVao_);
     glDeleteBuffers(1, &dynVbo_);
     glDeleteVertexArrays(1, &uiVao_);
@@ -350,6 +376,10 @@ const Renderer::GpuMesh* Renderer::mesh(const std::string& name) {
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
+    for (unsigned a = 3; a <= 11; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribDivisor(a, 1);
+    }
     glBindVertexArray(0);
     g.count = static_cast<int>(data.indices.size());
     g.radius = data.radius();
@@ -516,87 +546,137 @@ void Renderer::drawSky(const ViewSetup& v) {
     glBindVertexArray(0);
 }
 
+namespace {
+// One instance as the vertex shader reads it.
+struct Instance {
+    float model[16];
+    float normal[9];
+    float color[4];
+    float params[4];
+};
+void fillInstance(Instance& in, const Mat4& model, const Material& m) {
+    std::memcpy(in.model, glm::value_ptr(model), sizeof in.model);
+    glm::mat3 nm = glm::inverseTranspose(glm::mat3(model));
+    std::memcpy(in.normal, glm::value_ptr(nm), sizeof in.normal);
+    in.color[0] = m.color.r;
+    in.color[1] = m.color.g;
+    in.color[2] = m.color.b;
+    in.color[3] = m.color.a;
+    in.params[0] = m.tiling.x;
+    in.params[1] = m.tiling.y;
+    in.params[2] = std::clamp(m.shine, 0.0f, 1.0f);
+    in.params[3] = m.unlit ? 1.0f : 0.0f;
+}
+}  // namespace
+
 void Renderer::drawMeshes(Engine& engine, const ViewSetup& v) {
     Sun sun = sunFor(engine);
     Mat4 viewProj = v.projection * v.view;
     Frustum frustum(viewProj);
+
+    // Gather what is visible; solid things first, grouped by mesh and texture.
+    opaqueItems_.clear();
+    transparentItems_.clear();
+    for (const MeshRenderer* r : ComponentIndex<MeshRenderer>::of(engine)) {
+        if (!r->enabled || !r->objectActive()) continue;
+        const GpuMesh* g = mesh(r->mesh);
+        if (!g) continue;
+        DrawItem it{r->transform().localToWorld(), g, nullptr, r, 0};
+        Vec3 centre(it.model[3]);
+        if (!frustum.sees(centre, g->radius * maxScale(it.model))) {
+            ++stats_.meshesCulled;
+            continue;
+        }
+        it.texture = &texture(r->material.mainTexture.empty() ? std::string("white") : r->material.mainTexture.name);
+        if (r->material.color.a < 0.999f || it.texture->alpha) {
+            it.depth = glm::distance(centre, v.position);
+            transparentItems_.push_back(it);
+        } else {
+            opaqueItems_.push_back(it);
+        }
+    }
+    std::sort(opaqueItems_.begin(), opaqueItems_.end(), [](const DrawItem& a, const DrawItem& b) {
+        return a.mesh != b.mesh ? a.mesh < b.mesh : a.texture->id < b.texture->id;
+    });
+    // See-through things are drawn far to near.
+    std::sort(transparentItems_.begin(), transparentItems_.end(),
+              [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
+    const size_t total = opaqueItems_.size() + transparentItems_.size();
+    instances_.resize(total * sizeof(Instance));
+    auto* inst = reinterpret_cast<Instance*>(instances_.data());
+    size_t k = 0;
+    for (const DrawItem& it : opaqueItems_) fillInstance(inst[k++], it.model, static_cast<const MeshRenderer*>(it.renderer)->material);
+    for (const DrawItem& it : transparentItems_)
+        fillInstance(inst[k++], it.model, static_cast<const MeshRenderer*>(it.renderer)->material);
+    if (total) {
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size()), instances_.data(), GL_STREAM_DRAW);
+    }
+
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);
     glDisable(GL_BLEND);
-    glUseProgram(lit_.id);
-    glUniformMatrix4fv(lit_["uViewProj"], 1, GL_FALSE, glm::value_ptr(viewProj));
-    glUniform3fv(lit_["uLightDir"], 1, glm::value_ptr(sun.dir));
-    glUniform3fv(lit_["uLightColor"], 1, glm::value_ptr(sun.color));
-    glUniform3fv(lit_["uAmbient"], 1, glm::value_ptr(sun.ambient));
-    glUniform3fv(lit_["uSky"], 1, glm::value_ptr(rgb(v.sky)));
-    glUniform3fv(lit_["uCamPos"], 1, glm::value_ptr(v.position));
-    glUniform3fv(lit_["uFogColor"], 1, glm::value_ptr(rgb(v.fog)));
-    glUniform2f(lit_["uFog"], v.fogStart, v.fogEnd);
-    glUniform1i(lit_["uTex"], 0);
-    glActiveTexture(GL_TEXTURE0);
-    const int uModel = lit_["uModel"], uNormal = lit_["uNormalMat"], uColor = lit_["uColor"],
-              uTiling = lit_["uTiling"], uShine = lit_["uShine"], uUnlit = lit_["uUnlit"];
-
-    unsigned boundVao = 0, boundTex = 0;
-    auto draw = [&](const DrawItem& it) {
-        auto* r = static_cast<const MeshRenderer*>(it.renderer);
-        const Material& m = r->material;
-        glUniformMatrix4fv(uModel, 1, GL_FALSE, glm::value_ptr(it.model));
-        glm::mat3 nm = glm::inverseTranspose(glm::mat3(it.model));
-        glUniformMatrix3fv(uNormal, 1, GL_FALSE, glm::value_ptr(nm));
-        glUniform4f(uColor, m.color.r, m.color.g, m.color.b, m.color.a);
-        glUniform2f(uTiling, m.tiling.x, m.tiling.y);
-        glUniform1f(uShine, std::clamp(m.shine, 0.0f, 1.0f));
-        glUniform1f(uUnlit, m.unlit ? 1.0f : 0.0f);
-        if (it.texture->id != boundTex) {
-            boundTex = it.texture->id;
-            glBindTexture(GL_TEXTURE_2D, boundTex);
-        }
-        if (it.mesh->vao != boundVao) {
-            boundVao = it.mesh->vao;
-            glBindVertexArray(boundVao);
-        }
-        glDrawElements(GL_TRIANGLES, it.mesh->count, GL_UNSIGNED_INT, nullptr);
-        ++stats_.drawCalls;
-        ++stats_.meshesDrawn;
+    auto setup = [&] {
+        glUseProgram(lit_.id);
+        glUniformMatrix4fv(lit_["uViewProj"], 1, GL_FALSE, glm::value_ptr(viewProj));
+        glUniform3fv(lit_["uLightDir"], 1, glm::value_ptr(sun.dir));
+        glUniform3fv(lit_["uLightColor"], 1, glm::value_ptr(sun.color));
+        glUniform3fv(lit_["uAmbient"], 1, glm::value_ptr(sun.ambient));
+        glUniform3fv(lit_["uSky"], 1, glm::value_ptr(rgb(v.sky)));
+        glUniform3fv(lit_["uCamPos"], 1, glm::value_ptr(v.position));
+        glUniform3fv(lit_["uFogColor"], 1, glm::value_ptr(rgb(v.fog)));
+        glUniform2f(lit_["uFog"], v.fogStart, v.fogEnd);
+        glUniform1i(lit_["uTex"], 0);
+        glActiveTexture(GL_TEXTURE0);
     };
-
-    transparentItems_.clear();
-    for (const MeshRenderer* r : ComponentIndex<MeshRenderer>::of(engine)) {
-        if (!r->enabled || !r->objectActive()) continue;
-        const GpuMesh* g = mesh(r->mesh);
-        if (!g) continue;
-        DrawItem it{r->transform().localToWorld(), g, nullptr, r};
-        if (!frustum.sees(Vec3(it.model[3]), g->radius * maxScale(it.model))) {
-            ++stats_.meshesCulled;
-            continue;
+    // Draws items [from, to) of one list, whose instances start at `base`,
+    // one instanced draw per run of equal mesh and texture.
+    auto drawRuns = [&](const std::vector<DrawItem>& items, size_t base) {
+        size_t i = 0;
+        while (i < items.size()) {
+            size_t j = i + 1;
+            while (j < items.size() && items[j].mesh == items[i].mesh && items[j].texture->id == items[i].texture->id) ++j;
+            const GpuMesh* g = items[i].mesh;
+            glBindVertexArray(g->vao);
+            glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+            const GLsizei stride = sizeof(Instance);
+            const size_t at = (base + i) * sizeof(Instance);
+            auto ptr = [&](size_t off) { return reinterpret_cast<void*>(at + off); };
+            for (unsigned c = 0; c < 4; ++c)
+                glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, stride, ptr(offsetof(Instance, model) + c * 16));
+            for (unsigned c = 0; c < 3; ++c)
+                glVertexAttribPointer(7 + c, 3, GL_FLOAT, GL_FALSE, stride, ptr(offsetof(Instance, normal) + c * 12));
+            glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, stride, ptr(offsetof(Instance, color)));
+            glVertexAttribPointer(11, 4, GL_FLOAT, GL_FALSE, stride, ptr(offsetof(Instance, params)));
+            glBindTexture(GL_TEXTURE_2D, items[i].texture->id);
+            glDrawElementsInstanced(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(j - i));
+            ++stats_.drawCalls;
+            stats_.meshesDrawn += static_cast<int>(j - i);
+            i = j;
         }
-        it.texture = &texture(r->material.mainTexture.empty() ? std::string("white") : r->material.mainTexture.name);
-        if (r->material.color.a < 0.999f || it.texture->alpha) transparentItems_.push_back(it);
-        else draw(it);
-    }
+    };
+    setup();
+    drawRuns(opaqueItems_, 0);
     // The sky after the solid things, behind them at the far plane: the depth
     // test then skips every pixel they cover, which on a phone is most of them.
     drawSky(v);
-    if (transparentItems_.empty()) return;
-    glUseProgram(lit_.id);
-    boundVao = 0;
-    boundTex = 0;
-    // See-through things last, far to near, without writing depth.
-    transparentOrder_.clear();
-    for (size_t i = 0; i < transparentItems_.size(); ++i)
-        transparentOrder_.push_back({glm::distance(Vec3(transparentItems_[i].model[3]), v.position), i});
-    std::sort(transparentOrder_.begin(), transparentOrder_.end(),
-              [](const Transparent& a, const Transparent& b) { return a.depth > b.depth; });
+    if (transparentItems_.empty()) {
+        glBindVertexArray(0);
+        return;
+    }
+    setup();
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    for (auto& t : transparentOrder_) draw(transparentItems_[t.index]);
+    drawRuns(transparentItems_, opaqueItems_.size());
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
+    glBindVertexArray(0);
 }
 
 void Renderer::drawLines(Engine& engine, const ViewSetup& v) {

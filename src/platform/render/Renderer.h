@@ -151,18 +151,16 @@ private:
     };
     std::vector<UiVertex> ui2d_;
     unsigned uiTexture_ = 0;
-    struct Transparent {
-        float depth;
-        size_t index;
-    };
     struct DrawItem {
         Mat4 model;
         const GpuMesh* mesh;
         const TextureHandle* texture;
         const void* renderer;
+        float depth;  // metres from the camera, for see-through things
     };
-    std::vector<DrawItem> transparentItems_;
-    std::vector<Transparent> transparentOrder_;
+    std::vector<DrawItem> opaqueItems_, transparentItems_;
+    std::vector<uint8_t> instances_;
+    unsigned instanceVbo_ = 0;
     std::vector<float> dynScratch_;
 };
 
