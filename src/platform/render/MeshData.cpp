@@ -84,19 +84,21 @@ MeshData cylinder(int segments, int axis, float radius, float length, bool tyre)
         Vec3 n0(std::cos(a0), 0, std::sin(a0)), n1(std::cos(a1), 0, std::sin(a1));
         float u0 = static_cast<float>(i) / segments, u1 = static_cast<float>(i + 1) / segments;
         // Side: smooth normals.
-        uint32_t p = b.vertex(n0 * radius + Vec3(0, -hl, 0), n0, {u0, 0});
-        uint32_t q = b.vertex(n1 * radius + Vec3(0, -hl, 0), n1, {u1, 0});
-        uint32_t r = b.vertex(n1 * radius + Vec3(0, hl, 0), n1, {u1, tyre ? 0.5f : 1.0f});
-        uint32_t s = b.vertex(n0 * radius + Vec3(0, hl, 0), n0, {u0, tyre ? 0.5f : 1.0f});
+        // A tyre's tread is the upper half of its texture, the rim the lower half.
+        const float v0 = tyre ? 0.5f : 0.0f;
+        uint32_t p = b.vertex(n0 * radius + Vec3(0, -hl, 0), n0, {u0, v0});
+        uint32_t q = b.vertex(n1 * radius + Vec3(0, -hl, 0), n1, {u1, v0});
+        uint32_t r = b.vertex(n1 * radius + Vec3(0, hl, 0), n1, {u1, 1.0f});
+        uint32_t s = b.vertex(n0 * radius + Vec3(0, hl, 0), n0, {u0, 1.0f});
         Vec3 mid = (n0 + n1) * 0.5f;
         b.tri(p, q, r, mid);
         b.tri(p, r, s, mid);
-        // Caps: a fan about the centre; a tyre's caps use the lower half of the texture (the rim).
+        // Caps: a fan about the centre.
         for (float y : {-hl, hl}) {
             Vec3 n(0, y > 0 ? 1.0f : -1.0f, 0);
             auto capUv = [&](Vec3 d) {
                 Vec2 c(0.5f + d.x * 0.5f, 0.5f + d.z * 0.5f);
-                return tyre ? Vec2(c.x, 0.5f + c.y * 0.5f) : c;
+                return tyre ? Vec2(c.x, c.y * 0.5f) : c;
             };
             uint32_t c = b.vertex({0, y, 0}, n, capUv(Vec3(0)));
             uint32_t e0 = b.vertex(n0 * radius + Vec3(0, y, 0), n, capUv(n0));

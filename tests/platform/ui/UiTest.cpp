@@ -10,6 +10,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
 
+
 namespace lap::test {
 namespace {
 
@@ -146,6 +147,28 @@ TEST_F(UiPixels, LaterSiblingsAndChildrenDrawOnTop) {
     child->addComponent<Image>()->color = Color{0, 0, 1, 1};
     c = at(draw(), 150, 60);
     EXPECT_GT(c.g, 200);
+}
+
+TEST_F(UiPixels, TheOverlayCardCoversTheSceneUiWithItsCloseButtonOnTop) {
+    Image* under = bar(1.0f, Color::green());
+    OverlayCard card;
+    card.title = "Lapline Pro";
+    card.body = "Ten new paints.\nNo ads.";
+    card.accent = Color{1, 0.75f, 0.1f, 1};
+    ui.overlay().show(card);
+    Screenshot s = draw();
+    // The green bar under the card no longer shows as green.
+    Rgb8 c = at(s, 150, 60);
+    EXPECT_LT(c.g, 120);
+    CanvasScale cs = ui.canvas();
+    UiRect close = Overlay::layout(cs.width, cs.height, false).close;
+    Rgb8 b = at(s, static_cast<int>((close.x + 20) * cs.scale), static_cast<int>((close.y + close.h / 2) * cs.scale));
+    EXPECT_GT(b.r, 200);
+    EXPECT_GT(b.g, 140);
+    EXPECT_LT(b.b, 80);
+    ui.overlay().close();
+    EXPECT_GT(at(draw(), 150, 60).g, 200);
+    (void)under;
 }
 
 // --- layout ----------------------------------------------------------------------
