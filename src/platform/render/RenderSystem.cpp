@@ -36,8 +36,12 @@ void RenderSystem::render(Engine& engine) {
     if (engine.input().keyDown(Key::F12) && !folder_.empty()) {
         std::time_t now = std::time(nullptr);
         char name[64];
-        std::strftime(name, sizeof name, "screenshot-%Y%m%d-%H%M%S.png", std::localtime(&now));
-        std::filesystem::path file = folder_ / name;
+        std::strftime(name, sizeof name, "screenshot-%Y%m%d-%H%M%S", std::localtime(&now));
+        std::filesystem::path file = folder_ / (std::string(name) + ".png");
+        std::error_code ec;
+        // Two in one second: the second one gets a number, nothing is overwritten.
+        for (int n = 2; std::filesystem::exists(file, ec) && n < 1000; ++n)
+            file = folder_ / (std::string(name) + "-" + std::to_string(n) + ".png");
         std::string error;
         if (renderer_.saveScreenshot(file, error)) std::fprintf(stderr, "lapline: screenshot saved to %s\n", file.string().c_str());
         else std::fprintf(stderr, "lapline: the screenshot was not saved: %s\n", error.c_str());
