@@ -155,6 +155,7 @@ void BM_Frame(benchmark::State& state) {
     }
     state.counters["meshes"] = gScene->renderer.stats().meshesDrawn;
     state.counters["draw_calls"] = gScene->renderer.stats().drawCalls;
+    state.counters["triangles"] = gScene->renderer.stats().triangles;
 }
 BENCHMARK(BM_Frame)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

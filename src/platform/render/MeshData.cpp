@@ -213,6 +213,15 @@ MeshData makeBuiltinMesh(std::string_view name) {
     return box();
 }
 
+bool hasLowDetailMesh(std::string_view name) { return name == "cylinder" || name == "sphere" || name == "wheel"; }
+
+MeshData makeLowDetailMesh(std::string_view name) {
+    if (name == "cylinder") return cylinder(8, 1, 0.5f, 1.0f, false);
+    if (name == "sphere") return sphere(5, 10);
+    if (name == "wheel") return cylinder(8, 0, 0.5f, 0.4f, true);
+    return makeBuiltinMesh(name);
+}
+
 bool parseObjMesh(std::string_view text, MeshData& out, std::string& error) {
     std::vector<Vec3> pos, nor;
     std::vector<Vec2> uvs;

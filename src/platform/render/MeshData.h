@@ -31,6 +31,10 @@ struct MeshData {
 // with its floor at y = 0) and "wheel" (a tyre along X, radius 0.5, width 0.4).
 bool isBuiltinMesh(std::string_view name);
 MeshData makeBuiltinMesh(std::string_view name);
+// A coarser version of a curved built-in shape, for when it is small on the
+// screen; false for shapes that have none (boxes, planes, files).
+bool hasLowDetailMesh(std::string_view name);
+MeshData makeLowDetailMesh(std::string_view name);
 
 // Reads an OBJ file (v, vt, vn and polygon f lines; other lines are skipped).
 // OBJ is right-handed, so Z is flipped into the game's frame. False with a

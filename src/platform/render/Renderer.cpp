@@ -360,6 +360,16 @@ const Renderer::GpuMesh* Renderer::mesh(const std::string& name) {
             return nullptr;
         }
     }
+    upload(g, data);
+    if (hasLowDetailMesh(name)) {
+        GpuMesh& low = meshes_[name + "@low"];
+        upload(low, makeLowDetailMesh(name));
+        g.low = &low;
+    }
+    return &g;
+}
+
+void Renderer::upload(GpuMesh& g, const MeshData& data) {
     glGenVertexArrays(1, &g.vao);
     glGenBuffers(1, &g.vbo);
     glGenBuffers(1, &g.ibo);
@@ -383,7 +393,6 @@ const Renderer::GpuMesh* Renderer::mesh(const std::string& name) {
     glBindVertexArray(0);
     g.count = static_cast<int>(data.indices.size());
     g.radius = data.radius();
-    return &g;
 }
 
 TextureHandle Renderer::createTexture(int width, int height, const uint8_t* rgba, int pitch, bool topDown) {
@@ -573,6 +582,8 @@ void Renderer::drawMeshes(Engine& engine, const ViewSetup& v) {
     Sun sun = sunFor(engine);
     Mat4 viewProj = v.projection * v.view;
     Frustum frustum(viewProj);
+    // Projected size per metre of distance: 1 / tan(half the vertical field of view).
+    const float lodScale = std::fabs(v.projection[1][1]) > 1e-6f ? 1.0f / v.projection[1][1] : 1.0f;
 
     // Gather what is visible; solid things first, grouped by mesh and texture.
     opaqueItems_.clear();
@@ -583,10 +594,14 @@ void Renderer::drawMeshes(Engine& engine, const ViewSetup& v) {
         if (!g) continue;
         DrawItem it{r->transform().localToWorld(), g, nullptr, r, 0};
         Vec3 centre(it.model[3]);
-        if (!frustum.sees(centre, g->radius * maxScale(it.model))) {
+        const float radius = g->radius * maxScale(it.model);
+        if (!frustum.sees(centre, radius)) {
             ++stats_.meshesCulled;
             continue;
         }
+        // Curved shapes small on the screen (under about 2% of its height
+        // across) are drawn coarser: nobody sees the facets, and triangles cost.
+        if (g->low && radius < 0.02f * lodScale * glm::distance(centre, v.position)) it.mesh = g->low;
         it.texture = &texture(r->material.mainTexture.empty() ? std::string("white") : r->material.mainTexture.name);
         if (r->material.color.a < 0.999f || it.texture->alpha) {
             it.depth = glm::distance(centre, v.position);
@@ -655,6 +670,7 @@ void Renderer::drawMeshes(Engine& engine, const ViewSetup& v) {
             glDrawElementsInstanced(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(j - i));
             ++stats_.drawCalls;
             stats_.meshesDrawn += static_cast<int>(j - i);
+            stats_.triangles += g->count / 3 * static_cast<int>(j - i);
             i = j;
         }
     };

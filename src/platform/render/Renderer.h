@@ -41,6 +41,7 @@ struct RenderStats {
     int meshesDrawn = 0;
     int meshesCulled = 0;
     int drawCalls = 0;
+    int triangles = 0;  // mesh triangles submitted (before back faces are culled)
     int particles = 0;
 };
 
@@ -113,6 +114,7 @@ private:
         unsigned vao = 0, vbo = 0, ibo = 0;
         int count = 0;
         float radius = 1;
+        const GpuMesh* low = nullptr;  // coarser stand-in when small on the screen
     };
     struct Program {
         unsigned id = 0;
@@ -123,6 +125,7 @@ private:
         }
     };
     const GpuMesh* mesh(const std::string& name);
+    void upload(GpuMesh& g, const MeshData& data);
     bool makeProgram(Program& p, const char* vs, const char* fs, std::string& error);
     ViewSetup viewFor(const Engine& engine);
     void drawSky(const ViewSetup& v);
