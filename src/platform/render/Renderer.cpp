@@ -45,9 +45,8 @@ uniform mat4 uViewProj;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
-out vec4 vColor;
-flat out float vShine;
-flat out float vUnlit;
+flat out vec4 vColor;
+flat out vec2 vMaterial;  // shine, unlit
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     vec4 w = model * vec4(aPos, 1.0);
@@ -55,8 +54,7 @@ void main() {
     vNormal = mat3(iNormal0, iNormal1, iNormal2) * aNormal;
     vUv = aUv * iParams.xy;
     vColor = iColor;
-    vShine = iParams.z;
-    vUnlit = iParams.w;
+    vMaterial = iParams.zw;
     gl_Position = uViewProj * w;
 }
 )";
@@ -66,9 +64,8 @@ precision mediump float;
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
-in vec4 vColor;
-flat in float vShine;
-flat in float vUnlit;
+flat in vec4 vColor;
+flat in vec2 vMaterial;
 uniform sampler2D uTex;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
@@ -80,23 +77,23 @@ uniform vec2 uFog;
 out vec4 fragColor;
 void main() {
     vec4 base = texture(uTex, vUv) * vColor;
-    if (vUnlit > 0.5) { fragColor = base; return; }
+    if (vMaterial.y > 0.5) { fragColor = base; return; }
     vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing) n = -n;
     vec3 toCam = uCamPos - vWorld;
     float dist = length(toCam);
     vec3 v = toCam / max(dist, 1e-4);
     float nd = max(dot(n, -uLightDir), 0.0);
     vec3 hemi = mix(uAmbient * 0.55, uAmbient, n.y * 0.5 + 0.5);
     vec3 c = base.rgb * (hemi + uLightColor * nd);
-    if (vShine > 0.0) {
+    float shine = vMaterial.x;
+    if (shine > 0.0) {
         // Powers by squaring: pow() is a slow library call on software GL.
         vec3 h = normalize(v - uLightDir);
         float s = max(dot(n, h), 0.0);
         s *= s; s *= s; s *= s; s *= s; s *= s;  // ^32
         float r = 1.0 - max(dot(n, v), 0.0);
         r *= r; r *= r;                          // ^4
-        c += uLightColor * (s * vShine * 1.5 * step(0.0, nd)) + uSky * (r * vShine * 0.45);
+        c += uLightColor * (s * shine * 1.5 * step(0.0, nd)) + uSky * (r * shine * 0.45);
     }
     float f = clamp((dist - uFog.x) / max(uFog.y - uFog.x, 1e-3), 0.0, 1.0);
     fragColor = vec4(mix(c, uFogColor, f), base.a);

@@ -5,6 +5,8 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
+
 namespace lap {
 
 Window::~Window() { close(); }
@@ -21,6 +23,11 @@ const char* Window::pacingName(Pacing p) {
 
 bool Window::open(const WindowOptions& o, std::string& error) {
     close();
+#if defined(__linux__) && !defined(__ANDROID__)
+    // Mesa: run the GL driver on its own thread, as phone drivers do, so the
+    // game thread only queues its calls. A value set by the user wins.
+    setenv("mesa_glthread", "true", 0);
+#endif
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("the video system cannot start: ") + SDL_GetError();
         return false;
