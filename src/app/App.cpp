@@ -9,8 +9,17 @@
 #include "platform/core/Paths.h"
 #include "platform/scene/ContentLibrary.h"
 #include "platform/store/Store.h"
+#include "platform/ui/UiSystem.h"
 #include "platform/vehicle/GamePhysics.h"
 
+#include "platform/audio/AudioSystem.h"
+#include "platform/input/SdlInput.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/TexturePatterns.h"
+
+#include <SDL.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -33,6 +42,123 @@ bool readFile(const std::string& path, std::string& out, size_t limit) {
     return out.size() <= limit;
 }
 
+// --- the window ------------------------------------------------------------------
+// Everything a windowed run adds to the engine: the window and its GL context,
+// SDL events (keys, mouse, touch, pads), the UI, rendering and sound.
+
+// The input step of a windowed frame: SDL's events into the engine's input.
+class WindowEvents : public EngineSystem {
+public:
+    WindowEvents(Window& window, SdlInput& input) : window_(window), input_(input) {}
+    void input(Engine& engine) override {
+        input_.beginFrame();
+        SDL_Event e;
+        const float ppp = window_.pixelsPerPoint();
+        const int w = window_.pixelWidth(), h = window_.pixelHeight();
+        while (SDL_PollEvent(&e)) input_.handle(e, engine.input(), ppp, w, h);
+        input_.endFrame(engine.input());
+        if (input_.quitRequested()) engine.quit();
+    }
+
+private:
+    Window& window_;
+    SdlInput& input_;
+};
+
+class WindowLayer {
+public:
+    // Opens the window, GL, input, UI and sound and joins them to the engine.
+    bool open(Engine& engine, UiSystem& ui, const Options& opt, std::string& error) {
+        engine_ = &engine;
+        WindowOptions wo;
+        wo.width = opt.width;
+        wo.height = opt.height;
+        wo.fullscreen = opt.fullscreen;
+        // A capture runs as fast as it can; play is paced to the display.
+        wo.vsync = opt.screenshot.empty();
+        if (!window_.open(wo, error)) return false;
+        if (!renderer_.init(error)) return false;
+        input_.start();
+        events_ = std::make_unique<WindowEvents>(window_, input_);
+        ui_ = &ui;
+        ui.setPointers(&input_.pointers());
+        ui.setTouchControlsForced(opt.touch);
+        renderer_.addLayer(&ui);
+        render_ = std::make_unique<RenderSystem>(renderer_, &window_);
+        render_->setScreenshotFolder(Paths::data);
+        if (!opt.screenshot.empty()) render_->captureAt(opt.screenshot, opt.screenshotAt.value_or(0.0));
+        audio_.open();  // no device: silent
+        engine.addSystem(events_.get());
+        engine.addSystem(render_.get());
+        engine.addSystem(&audio_);
+        return true;
+    }
+
+    // The frame loop: real time between frames, clamped to 0.1 s so that a
+    // stall cannot launch a car; a --screenshot run steps 1/60 s exactly so the
+    // picture at its time is the same on every machine.
+    int run(const Options& opt, std::string& error) {
+        Engine& engine = *engine_;
+        const bool capture = !opt.screenshot.empty();
+        const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+        uint64_t last = SDL_GetPerformanceCounter();
+        double runTime = 0;
+        long long frames = 0;
+        while (!engine.quitRequested()) {
+            if (opt.frames && frames >= *opt.frames) break;
+            if (opt.seconds && runTime + 1e-9 >= *opt.seconds) break;
+            uint64_t now = SDL_GetPerformanceCounter();
+            double real = static_cast<double>(now - last) / freq;
+            last = now;
+            float delta = capture ? 1.0f / 60.0f : static_cast<float>(std::clamp(real, 1e-4, 0.1));
+            engine.frame(delta);
+            ++frames;
+            runTime += delta;
+            if (capture && render_->captureDone()) {
+                if (!render_->captureError().empty()) {
+                    error = render_->captureError();
+                    return 1;
+                }
+                std::fprintf(stderr, "lapline: screenshot saved to %s\n", opt.screenshot.c_str());
+                break;
+            }
+        }
+        return 0;
+    }
+
+    // Leaves the engine: the scene goes first, while the systems still listen.
+    void close() {
+        if (!engine_) return;
+        engine_->clearScene();
+        for (EngineSystem* s : {static_cast<EngineSystem*>(events_.get()), static_cast<EngineSystem*>(render_.get()),
+                                static_cast<EngineSystem*>(&audio_)})
+            if (s) engine_->removeSystem(s);
+        if (ui_) {
+            renderer_.removeLayer(ui_);
+            ui_->releaseGraphics();
+            ui_->setPointers(nullptr);
+        }
+        renderer_.shutdown();
+        window_.close();
+        engine_ = nullptr;
+    }
+    ~WindowLayer() { close(); }
+
+private:
+    Engine* engine_ = nullptr;
+    Window window_;
+    Renderer renderer_;
+    SdlInput input_;
+    UiSystem* ui_ = nullptr;
+    std::unique_ptr<WindowEvents> events_;
+    std::unique_ptr<RenderSystem> render_;
+    AudioSystem audio_;
+};
+
+// Names the renderer makes in code ("particle", "shadow"...) count as
+// textures for the scene loader.
+void registerGeneratedContent() { registerGeneratedTextures(); }
+
 }  // namespace
 
 int runApp(int argc, const char* const* argv) {
@@ -46,6 +172,7 @@ int runApp(int argc, const char* const* argv) {
     Paths::content = opt.contentDir.empty() ? std::filesystem::path(LAPLINE_CONTENT_DIR) : std::filesystem::path(opt.contentDir);
     Paths::data = opt.dataDir.empty() ? Paths::defaultDataDir() : std::filesystem::path(opt.dataDir);
 
+    registerGeneratedContent();
     TypeRegistry registry;
     registerAllTypes(registry);
     ContentLibrary library(Paths::content, registry);
@@ -112,29 +239,45 @@ int runApp(int argc, const char* const* argv) {
     std::unique_ptr<AdService> ads = makeAdService(opt.ads, engine, /*windowed=*/false);
     if (ads) engine.addSystem(ads.get());
 
-    if (!opt.headless)
-        std::fprintf(stderr, "lapline: this build has no window yet; running headless.\n");
-
+    // The UI runs headless too (layout and the overlay), drawing only in a window.
+    UiSystem ui;
+    engine.addSystem(&ui);
     std::string error;
+    WindowLayer window;
+    if (!opt.headless && !window.open(engine, ui, opt, error)) {
+        window.close();
+        store.flush();
+        return fail("the game window cannot open (" + error + "); run with --headless, or set SDL_VIDEODRIVER=offscreen for screenshots");
+    }
+
     if (!engine.loadSceneNow(opt.scene, error)) {
+        window.close();
         store.flush();
         return fail("scene " + std::to_string(opt.scene) + " cannot be loaded: " + error);
     }
 
-    const float dt = static_cast<float>(opt.dt);
-    double runTime = 0;
-    long long frames = 0;
-    while (!engine.quitRequested()) {
-        if (opt.frames && frames >= *opt.frames) break;
-        if (opt.seconds && runTime + 1e-9 >= *opt.seconds) break;
-        engine.frame(dt);
-        ++frames;
-        runTime += dt;
+    int code = 0;
+    if (!opt.headless) {
+        code = window.run(opt, error);
+        if (code != 0) std::fprintf(stderr, "lapline: %s\n", error.c_str());
+        window.close();
+    } else {
+        const float dt = static_cast<float>(opt.dt);
+        double runTime = 0;
+        long long frames = 0;
+        while (!engine.quitRequested()) {
+            if (opt.frames && frames >= *opt.frames) break;
+            if (opt.seconds && runTime + 1e-9 >= *opt.seconds) break;
+            engine.frame(dt);
+            ++frames;
+            runTime += dt;
+        }
     }
     engine.clearScene();
+    engine.removeSystem(&ui);
     store.flush();
     std::fflush(stdout);
-    return 0;
+    return code;
 }
 
 }  // namespace lap

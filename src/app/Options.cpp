@@ -61,6 +61,11 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
         o.height = h;
     }
     if (!o.screenshot.empty() && !o.screenshotAt) o.screenshotAt = 0.0;
+    if (o.headless && !o.screenshot.empty()) {
+        r.exitCode = 2;
+        r.output = "lapline: --screenshot needs the window; drop --headless (SDL_VIDEODRIVER=offscreen needs no display)\n";
+        return r;
+    }
     if (o.screenshotAt && o.screenshot.empty()) {
         r.exitCode = 2;
         r.output = "lapline: --at needs --screenshot FILE (see --help)\n";

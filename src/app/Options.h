@@ -19,7 +19,7 @@ struct Options {
     std::string dataDir;
     std::string contentDir;
     bool checkContent = false;
-    // Window and platform flags; used once the window exists.
+    // Window and platform flags (ignored headless, where no window opens).
     bool fullscreen = false;
     int width = 1280, height = 720;
     std::string screenshot;

@@ -18,6 +18,10 @@ public:
         onClick();
         return true;
     }
+
+protected:
+    void onAttach() override;
+    void onDetach() override;
 };
 
 }  // namespace lap

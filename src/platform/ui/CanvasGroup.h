@@ -8,6 +8,10 @@ namespace lap {
 class CanvasGroup : public Component {
 public:
     float alpha = 1.0f;
+
+protected:
+    void onAttach() override;
+    void onDetach() override;
 };
 
 }  // namespace lap

@@ -14,6 +14,10 @@ public:
     TextureRef texture;      // empty: a plain colour
     float fillAmount = 1.0f;  // 0..1 of the width is drawn; values past 1 draw all of it
     bool filled = false;      // only a filled image uses fillAmount
+
+protected:
+    void onAttach() override;
+    void onDetach() override;
 };
 
 }  // namespace lap

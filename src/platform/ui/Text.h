@@ -23,11 +23,18 @@ public:
     Color color = Color::white();
     TextAlign align = TextAlign::Center;
 
+    bool bold = false;    // DejaVu Sans Bold instead of the regular face
+    bool shadow = false;  // a soft dark copy under the text, for labels over the 3D scene
+
     // The text a scene file starts the label with; no trace line.
     void setInitialText(std::string_view text) {
         text_.assign(text);
         ++version_;
     }
+
+protected:
+    void onAttach() override;
+    void onDetach() override;
 
 private:
     std::string text_;

@@ -1,0 +1,58 @@
+// Turns SDL events into the game's input: keys (arrows and WASD drive,
+// Escape, R, Enter, F12...), mouse and multi-touch pointers, and gamepads
+// through SDL's game-controller API (left stick or d-pad steer, right trigger
+// or A for throttle, left trigger or B for brake, Start for Escape).
+#pragma once
+
+#include "platform/input/Input.h"
+#include "platform/input/Pointers.h"
+
+#include <optional>
+#include <vector>
+
+union SDL_Event;
+struct _SDL_GameController;
+
+namespace lap {
+
+// The game's key for an SDL scancode, if it has one.
+std::optional<Key> keyFromScancode(int scancode);
+
+// Driving input from a pad's readings: axes from -32768 to 32767, triggers 0 to 32767.
+struct PadReading {
+    int leftX = 0;
+    int leftTrigger = 0, rightTrigger = 0;
+    bool dpadLeft = false, dpadRight = false, a = false, b = false, x = false;
+};
+DriveInput padDrive(const PadReading& pad);
+
+class SdlInput {
+public:
+    SdlInput() = default;
+    ~SdlInput();
+    SdlInput(const SdlInput&) = delete;
+    SdlInput& operator=(const SdlInput&) = delete;
+
+    // Opens the game-controller subsystem (silently does without one).
+    void start();
+    void beginFrame() { pointers_.beginFrame(); }
+    // Feeds one event; `pixelsPerPoint` maps mouse points to picture pixels,
+    // `pixelW` x `pixelH` is the picture, for touch positions (0..1).
+    void handle(const SDL_Event& event, Input& input, float pixelsPerPoint, int pixelW, int pixelH);
+    // After the events: sets the pads' share of the driving input.
+    void endFrame(Input& input);
+
+    PointerState& pointers() { return pointers_; }
+    bool quitRequested() const { return quit_; }
+    bool resized() const { return resized_; }
+    void clearResized() { resized_ = false; }
+
+private:
+    PointerState pointers_;
+    std::vector<_SDL_GameController*> pads_;
+    bool started_ = false;
+    bool quit_ = false;
+    bool resized_ = false;
+};
+
+}  // namespace lap

@@ -1,0 +1,87 @@
+// The one translation unit that compiles stb_image and stb_image_write.
+#include "platform/render/StbImage.h"
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wall"
+#pragma GCC diagnostic ignored "-Wextra"
+#pragma GCC diagnostic ignored "-Wpedantic"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wunused-but-set-variable"
+#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#define STBI_ONLY_PNG
+#define STBI_NO_STDIO
+#include <stb/stb_image.h>
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STB_IMAGE_WRITE_STATIC
+#define STBI_WRITE_NO_STDIO
+#include <stb/stb_image_write.h>
+#pragma GCC diagnostic pop
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+namespace lap {
+
+bool loadPng(const std::filesystem::path& file, Pixels& out, std::string& error) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        error = "cannot read " + file.string();
+        return false;
+    }
+    std::stringstream buf;
+    buf << in.rdbuf();
+    std::string bytes = buf.str();
+    if (bytes.size() > (64u << 20)) {
+        error = file.string() + " is larger than 64 MB";
+        return false;
+    }
+    int w = 0, h = 0, n = 0;
+    stbi_set_flip_vertically_on_load(1);
+    unsigned char* data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
+                                                static_cast<int>(bytes.size()), &w, &h, &n, 4);
+    if (!data) {
+        error = file.string() + " is not a readable PNG (" + stbi_failure_reason() + ")";
+        return false;
+    }
+    if (w > 8192 || h > 8192) {
+        stbi_image_free(data);
+        error = file.string() + " is larger than 8192 pixels";
+        return false;
+    }
+    out.width = w;
+    out.height = h;
+    out.rgba.assign(data, data + static_cast<size_t>(w) * h * 4);
+    stbi_image_free(data);
+    return true;
+}
+
+namespace {
+void appendBytes(void* context, void* data, int size) {
+    auto* v = static_cast<std::vector<unsigned char>*>(context);
+    auto* p = static_cast<unsigned char*>(data);
+    v->insert(v->end(), p, p + size);
+}
+}  // namespace
+
+bool savePng(const std::filesystem::path& file, int width, int height, const uint8_t* rgba, std::string& error) {
+    std::vector<unsigned char> png;
+    if (!stbi_write_png_to_func(appendBytes, &png, width, height, 4, rgba, width * 4)) {
+        error = "the picture cannot be encoded as PNG";
+        return false;
+    }
+    std::error_code ec;
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+    std::ofstream o(file, std::ios::binary | std::ios::trunc);
+    if (!o || !o.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()))) {
+        error = "cannot write " + file.string();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace lap

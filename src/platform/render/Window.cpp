@@ -1,0 +1,128 @@
+// Window creation through SDL2 with an ES 3.0 context, and frame pacing.
+#include "platform/render/Window.h"
+
+#include "platform/render/Gl.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+
+namespace lap {
+
+Window::~Window() { close(); }
+
+const char* Window::pacingName(Pacing p) {
+    switch (p) {
+        case Pacing::AdaptiveVsync: return "adaptive vsync";
+        case Pacing::Vsync: return "vsync";
+        case Pacing::FrameCap: return "60 fps cap";
+        case Pacing::None: return "none";
+    }
+    return "?";
+}
+
+bool Window::open(const WindowOptions& o, std::string& error) {
+    close();
+#if defined(__linux__) && !defined(__ANDROID__)
+    // Mesa: run the GL driver on its own thread, as phone drivers do, so the
+    // game thread only queues its calls. A value set by the user wins.
+    setenv("mesa_glthread", "true", 0);
+#endif
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = std::string("the video system cannot start: ") + SDL_GetError();
+        return false;
+    }
+    ownsVideo_ = true;
+    // SDL unloads the GL driver with the last GL window; keep it loaded for
+    // the run, so a window opened again later does not load it afresh.
+    static const bool driverPinned = SDL_GL_LoadLibrary(nullptr) == 0;
+    (void)driverPinned;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (o.hidden) flags |= SDL_WINDOW_HIDDEN;
+    window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
+    if (!window_) {
+        error = std::string("the window cannot open: ") + SDL_GetError();
+        close();
+        return false;
+    }
+    context_ = SDL_GL_CreateContext(window_);
+    if (!context_) {
+        error = std::string("OpenGL ES 3.0 is not available: ") + SDL_GetError();
+        close();
+        return false;
+    }
+    SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
+    if (epoxy_gl_version() < 30) {
+        error = "the graphics driver offers no OpenGL ES 3.0";
+        close();
+        return false;
+    }
+    if (!o.vsync) {
+        SDL_GL_SetSwapInterval(0);
+        pacing_ = Pacing::None;
+    } else if (SDL_GL_SetSwapInterval(-1) == 0) {
+        pacing_ = Pacing::AdaptiveVsync;
+    } else if (SDL_GL_SetSwapInterval(1) == 0) {
+        pacing_ = Pacing::Vsync;
+    } else {
+        SDL_GL_SetSwapInterval(0);
+        pacing_ = Pacing::FrameCap;
+    }
+    lastSwap_ = SDL_GetPerformanceCounter();
+    return true;
+}
+
+void Window::close() {
+    if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+    context_ = nullptr;
+    if (window_) SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    // SDL's video stays up for the rest of the run: quitting it unloads the GL
+    // driver, and a window opened again later (tests, a new display) reloads it.
+    ownsVideo_ = false;
+}
+
+void Window::swap() {
+    if (!window_) return;
+    SDL_GL_SwapWindow(window_);
+    if (pacing_ == Pacing::FrameCap) {
+        const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+        double elapsed = static_cast<double>(SDL_GetPerformanceCounter() - lastSwap_) / freq;
+        double left = kCapSeconds - elapsed;
+        if (left > 0.002) SDL_Delay(static_cast<Uint32>((left - 0.001) * 1000));
+        while (static_cast<double>(SDL_GetPerformanceCounter() - lastSwap_) / freq < kCapSeconds) {
+        }
+    }
+    lastSwap_ = SDL_GetPerformanceCounter();
+}
+
+int Window::pixelWidth() const {
+    int w = 0, h = 0;
+    if (window_) SDL_GL_GetDrawableSize(window_, &w, &h);
+    return w;
+}
+
+int Window::pixelHeight() const {
+    int w = 0, h = 0;
+    if (window_) SDL_GL_GetDrawableSize(window_, &w, &h);
+    return h;
+}
+
+float Window::pixelsPerPoint() const {
+    if (!window_) return 1;
+    int pw = 0, ph = 0, w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window_, &pw, &ph);
+    SDL_GetWindowSize(window_, &w, &h);
+    return w > 0 ? static_cast<float>(pw) / static_cast<float>(w) : 1.0f;
+}
+
+}  // namespace lap

@@ -1,0 +1,57 @@
+// The game window and its OpenGL ES 3.0 context (SDL2). Frame pacing: adaptive
+// vsync where the driver has it, else vsync, else a frame cap that sleeps.
+// Works with SDL's offscreen video driver, which needs no display.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct SDL_Window;
+
+namespace lap {
+
+struct WindowOptions {
+    int width = 1280, height = 720;  // window size in screen points
+    bool fullscreen = false;
+    bool hidden = false;             // tests and benchmarks
+    bool vsync = true;               // false: no pacing at all (captures, benchmarks)
+    std::string title = "Lapline";
+};
+
+enum class Pacing { AdaptiveVsync, Vsync, FrameCap, None };
+
+class Window {
+public:
+    Window() = default;
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // Starts SDL's video, opens the window and makes its GL context current.
+    bool open(const WindowOptions& options, std::string& error);
+    void close();
+    bool isOpen() const { return window_ != nullptr; }
+
+    // Presents the frame, then waits out the rest of the frame when pacing is FrameCap.
+    void swap();
+    Pacing pacing() const { return pacing_; }
+    static const char* pacingName(Pacing p);
+
+    // The size of the picture in pixels (may differ from the window's points on high-DPI screens).
+    int pixelWidth() const;
+    int pixelHeight() const;
+    // Window points to picture pixels, for mouse positions.
+    float pixelsPerPoint() const;
+    SDL_Window* sdl() const { return window_; }
+
+    static constexpr double kCapSeconds = 1.0 / 60.0;
+
+private:
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;
+    Pacing pacing_ = Pacing::None;
+    uint64_t lastSwap_ = 0;
+    bool ownsVideo_ = false;
+};
+
+}  // namespace lap

@@ -1,0 +1,92 @@
+// The UI: lays out every UI element of the scene against the canvas, draws
+// images, labels and buttons in hierarchy order (later siblings on top), turns
+// pointer presses into button clicks, shows the on-screen driving controls,
+// and draws the overlay card above everything. Works without a renderer too
+// (layout and clicks only), so headless runs and tests can use it.
+#pragma once
+
+#include "platform/core/Engine.h"
+#include "platform/input/Pointers.h"
+#include "platform/input/TouchControls.h"
+#include "platform/render/Renderer.h"
+#include "platform/ui/Overlay.h"
+#include "platform/ui/RectTransform.h"
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace lap {
+
+class Text;
+class Image;
+class Button;
+class CanvasGroup;
+class TextPainter;
+
+class UiSystem : public EngineSystem, public RenderLayer {
+public:
+    // `pointers` is where the window puts mouse and touch input (null: none).
+    explicit UiSystem(PointerState* pointers = nullptr);
+    ~UiSystem() override;
+
+    void setPointers(PointerState* pointers) { pointers_ = pointers; }
+    // Frees the label textures while the GL context is still there.
+    void releaseGraphics();
+
+    // The picture size in pixels; a drawing renderer sets it from its viewport.
+    void setScreenSize(int pixelWidth, int pixelHeight);
+    CanvasScale canvas() const { return canvasScale(screenW_, screenH_); }
+
+    // Input step: overlay first, then the touch controls, then buttons.
+    void input(Engine& engine) override;
+    void sceneUnloading(Engine& engine) override;
+    void draw2D(Renderer& renderer, Engine& engine) override;
+
+    Overlay& overlay() { return overlay_; }
+    // Show the driving controls even before a finger touches the screen (--touch).
+    void setTouchControlsForced(bool on) { touchForced_ = on; }
+    // Shown when forced or once a touch was seen, in a scene with a "Player" car.
+    bool touchControlsShown(const Engine& engine) const;
+    TouchLayout touchControls() const;
+
+    // Where an object's element is on the screen, in pixels (after the last
+    // layout); false when the object has no laid-out UI element.
+    bool screenRect(const Engine& engine, const GameObject& object, ScreenRect& out);
+
+private:
+    struct Node {
+        GameObject* object;
+        int parent;  // index into nodes_, -1 for a root
+        RectTransform* rect;
+        Text* text;
+        Image* image;
+        Button* button;
+        CanvasGroup* group;
+        // Filled by layout():
+        UiRect box;   // reference units
+        float alpha;  // the product of the canvas groups above and here
+        bool visible; // active in the hierarchy
+    };
+    void rebuild(const Engine& engine);
+    void layout(const Engine& engine);
+    Button* buttonAt(float x, float y) const;  // reference units, the topmost clickable
+    void drawTouchControls(Renderer& r, const Engine& engine);
+    void drawOverlay(Renderer& r);
+
+    PointerState* pointers_;
+    std::vector<Node> nodes_;
+    uint32_t builtVersion_ = ~0u;
+    size_t builtObjects_ = ~size_t(0);
+    const Engine* builtFor_ = nullptr;
+    int screenW_ = 1280, screenH_ = 720;
+    Overlay overlay_;
+    bool touchForced_ = false;
+    // Pointer id -> the button it went down on, while it is held.
+    std::unordered_map<int64_t, Handle> captured_;
+    std::unique_ptr<TextPainter> painter_;
+    uint32_t lastCollected_ = ~0u;
+};
+
+}  // namespace lap

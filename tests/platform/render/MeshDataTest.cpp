@@ -1,0 +1,99 @@
+// Mesh geometry: the built-in shapes face outwards (the renderer culls back
+// faces, so a flipped triangle is a hole), and the OBJ reader's rules.
+#include "platform/render/MeshData.h"
+
+#include <gtest/gtest.h>
+
+namespace lap {
+namespace {
+
+TEST(BuiltinMeshes, EveryTriangleOfAConvexShapeFacesAwayFromItsCentre) {
+    for (const char* name : {"box", "cylinder", "sphere", "wedge", "wheel", "plane"}) {
+        MeshData m = makeBuiltinMesh(name);
+        ASSERT_FALSE(m.indices.empty()) << name;
+        ASSERT_EQ(m.indices.size() % 3, 0u) << name;
+        Vec3 centre(0);
+        for (auto& v : m.vertices) centre += v.position;
+        centre /= static_cast<float>(m.vertices.size());
+        if (std::string(name) == "plane") centre = Vec3(0, -1, 0);  // a plane faces up
+        int inward = 0;
+        for (size_t i = 0; i < m.indices.size(); i += 3) {
+            Vec3 a = m.vertices[m.indices[i]].position, b = m.vertices[m.indices[i + 1]].position,
+                 c = m.vertices[m.indices[i + 2]].position;
+            Vec3 n = glm::cross(b - a, c - a);
+            if (glm::length(n) < 1e-9f) continue;
+            if (glm::dot(n, (a + b + c) / 3.0f - centre) < 0) ++inward;
+            // Stored normals agree with the winding.
+            EXPECT_GT(glm::dot(n, m.vertices[m.indices[i]].normal), -1e-6f) << name << " triangle " << i / 3;
+        }
+        EXPECT_EQ(inward, 0) << name;
+    }
+}
+
+TEST(BuiltinMeshes, UnitShapesFitTheirStatedSizes) {
+    struct Case {
+        const char* name;
+        Vec3 lo, hi;
+    } cases[] = {{"box", {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},
+                 {"wedge", {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},
+                 {"cylinder", {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},
+                 {"wheel", {-0.2f, -0.5f, -0.5f}, {0.2f, 0.5f, 0.5f}},
+                 {"car_body", {-0.9f, 0.2f, -2.1f}, {0.9f, 1.45f, 2.1f}}};
+    for (const Case& c : cases) {
+        MeshData m = makeBuiltinMesh(c.name);
+        Vec3 lo(1e9f), hi(-1e9f);
+        for (auto& v : m.vertices) {
+            lo = glm::min(lo, v.position);
+            hi = glm::max(hi, v.position);
+        }
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_NEAR(lo[k], c.lo[k], 1e-3f) << c.name << " axis " << k;
+            EXPECT_NEAR(hi[k], c.hi[k], 1e-3f) << c.name << " axis " << k;
+        }
+    }
+}
+
+TEST(ObjMeshes, PolygonsBecomeTrianglesFacingTheSameWayAfterTheFlip) {
+    // A unit square facing +Z in the file's right-handed frame, so -Z in the game's.
+    MeshData m;
+    std::string error;
+    ASSERT_TRUE(parseObjMesh("# square\nv 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nvt 0 0\nvn 0 0 1\nf 1/1/1 2/1/1 3/1/1 4/1/1\n",
+                             m, error))
+        << error;
+    ASSERT_EQ(m.indices.size(), 6u);
+    for (size_t i = 0; i < 6; i += 3) {
+        Vec3 a = m.vertices[m.indices[i]].position, b = m.vertices[m.indices[i + 1]].position,
+             c = m.vertices[m.indices[i + 2]].position;
+        EXPECT_LT(glm::cross(b - a, c - a).z, 0);
+    }
+    EXPECT_FLOAT_EQ(m.vertices[0].normal.z, -1);
+}
+
+TEST(ObjMeshes, MalformedFilesAreRefusedWithTheLine) {
+    struct Case {
+        const char* text;
+        const char* mentions;
+    } cases[] = {{"v 0 0\n", "line 1"},
+                 {"v 0 0 0\nv 1 0 0\nf 1 2\n", "three corners"},
+                 {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 9\n", "past the list"},
+                 {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 x\n", "bad face corner"},
+                 {"# nothing\n", "no faces"}};
+    for (const Case& c : cases) {
+        MeshData m;
+        std::string error;
+        EXPECT_FALSE(parseObjMesh(c.text, m, error)) << c.text;
+        EXPECT_NE(error.find(c.mentions), std::string::npos) << error;
+    }
+}
+
+TEST(ObjMeshes, AFileLoadsAndAMissingOneSaysSo) {
+    MeshData m;
+    std::string error;
+    EXPECT_TRUE(loadObjMesh(std::string(LAPLINE_TEST_DATA) + "/fixtures/ramp.obj", m, error)) << error;
+    EXPECT_EQ(m.indices.size() % 3, 0u);
+    EXPECT_FALSE(loadObjMesh(std::string(LAPLINE_TEST_DATA) + "/fixtures/none.obj", m, error));
+    EXPECT_NE(error.find("cannot read"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace lap
