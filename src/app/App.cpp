@@ -269,6 +269,9 @@ int runApp(int argc, const char* const* argv) {
             if (opt.frames && frames >= *opt.frames) break;
             if (opt.seconds && runTime + 1e-9 >= *opt.seconds) break;
             engine.frame(dt);
+            // A finished frame's trace is out before the next begins: a run killed
+            // mid-frame leaves the trace of every frame it completed (and saved).
+            if (opt.trace) std::fflush(stdout);
             ++frames;
             runTime += dt;
         }
