@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <unistd.h>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -159,6 +160,21 @@ private:
 // textures for the scene loader.
 void registerGeneratedContent() { registerGeneratedTextures(); }
 
+// "stats <run seconds> objects <n> sequences <n> rss_kb <n>", for soak runs.
+void printStats(const Engine& engine, double runTime) {
+    long rssKb = -1;
+#ifdef __linux__
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        long pages = 0, resident = 0;
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) == 2) rssKb = resident * (sysconf(_SC_PAGESIZE) / 1024);
+        std::fclose(f);
+    }
+#endif
+    std::printf("stats %.1f objects %zu sequences %zu rss_kb %ld\n", runTime, engine.objectCount(),
+                engine.liveSequences(), rssKb);
+    std::fflush(stdout);
+}
+
 }  // namespace
 
 int runApp(int argc, const char* const* argv) {
@@ -264,6 +280,7 @@ int runApp(int argc, const char* const* argv) {
     } else {
         const float dt = static_cast<float>(opt.dt);
         double runTime = 0;
+        double nextStats = 0;
         long long frames = 0;
         while (!engine.quitRequested()) {
             if (opt.frames && frames >= *opt.frames) break;
@@ -274,6 +291,10 @@ int runApp(int argc, const char* const* argv) {
             if (opt.trace) std::fflush(stdout);
             ++frames;
             runTime += dt;
+            if (opt.statsEvery && runTime + 1e-9 >= nextStats) {
+                printStats(engine, runTime);
+                nextStats += *opt.statsEvery;
+            }
         }
     }
     engine.clearScene();

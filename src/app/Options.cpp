@@ -33,6 +33,8 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
     app.add_option("--at", o.screenshotAt, "Game time of the --screenshot, seconds")->check(CLI::NonNegativeNumber);
     app.add_option("--ads", o.ads, "Ad service: house or none")->check(CLI::IsMember({"house", "none"}));
     app.add_flag("--touch", o.touch, "Show the on-screen driving controls");
+    app.add_option("--stats-every", o.statsEvery, "Headless: print object, sequence and memory counts every S seconds")
+        ->check(CLI::Range(0.01, 1e9));
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {

@@ -26,6 +26,8 @@ struct Options {
     std::optional<double> screenshotAt;
     std::string ads = "house";
     bool touch = false;
+    // Headless: print a "stats" line every this many seconds of run time (soak runs).
+    std::optional<double> statsEvery;
 };
 
 struct ParsedOptions {
