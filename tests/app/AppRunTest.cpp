@@ -1,6 +1,7 @@
 // The built game run as a player's shell would run it: flags, scripts, the
 // trace, and what a mistake on the command line does (and does not) touch.
 #include <gtest/gtest.h>
+#include "support/GameRun.h"
 
 #include <sys/wait.h>
 
@@ -14,23 +15,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct RunResult {
-    int code = -1;
-    std::string out;
-};
-
-RunResult run(const std::string& args) {
-    std::string cmd = std::string(LAPLINE_BINARY) + " " + args + " 2>&1";
-    RunResult r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf;
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-    int status = pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
+using lap::testing::GameRun;
+GameRun run(const std::string& args) { return lap::testing::runProgram(LAPLINE_BINARY, args); }
 
 class AppRun : public ::testing::Test {
 protected:
@@ -52,7 +38,7 @@ protected:
 TEST_F(AppRun, TheSameScriptGivesTheSameTraceByteForByte) {
     std::ofstream(dir / "s.txt") << "0.1 key Escape\n0.2 hold Up 0.3\n0.5 quit\n";
     std::string args = "--headless --trace --frames 100 --script " + (dir / "s.txt").string() + " " + data();
-    RunResult a = run(args), b = run(args);
+    GameRun a = run(args), b = run(args);
     EXPECT_EQ(a.code, 0) << a.out;
     EXPECT_NE(a.out.find("scene 0 title"), std::string::npos) << a.out;
     EXPECT_NE(a.out.find(" quit"), std::string::npos) << a.out;
@@ -72,22 +58,22 @@ TEST_F(AppRun, MistakesOnTheCommandLineStopWithOneLineAndCodeTwoAndTouchNoProgre
         "--content " + (dir / "nowhere").string(),
     };
     for (const std::string& c : cases) {
-        RunResult r = run("--headless --frames 1 " + data() + " " + c);
+        GameRun r = run("--headless --frames 1 " + data() + " " + c);
         EXPECT_EQ(r.code, 2) << c << ": " << r.out;
         EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << c << ": " << r.out;
         EXPECT_FALSE(fs::exists(dir / "data" / "progress.db")) << c;
     }
-    RunResult bad = run("--headless --script " + (dir / "bad.txt").string() + " " + data());
+    GameRun bad = run("--headless --script " + (dir / "bad.txt").string() + " " + data());
     EXPECT_NE(bad.out.find("script line 2: unknown command \"fly\""), std::string::npos) << bad.out;
 }
 
 TEST_F(AppRun, CheckContentPassesOnTheShippedContentAndNamesTheFaultInABrokenCopy) {
-    RunResult ok = run("--check-content");
+    GameRun ok = run("--check-content");
     EXPECT_EQ(ok.code, 0) << ok.out;
     fs::copy(LAPLINE_CONTENT_DIR, dir / "content", fs::copy_options::recursive);
     std::ofstream(dir / "content" / "scenes" / "title.json")
         << R"({"objects": [{"name": "Canvas", "children": [{"name": "Hint", "components": [{"type": "Text", "fontSize": "big"}]}]}]})";
-    RunResult broken = run("--check-content --content " + (dir / "content").string());
+    GameRun broken = run("--check-content --content " + (dir / "content").string());
     EXPECT_EQ(broken.code, 1);
     EXPECT_NE(broken.out.find("scenes/title.json: object \"Canvas/Hint\": field \"Text.fontSize\": expected a number"),
               std::string::npos)
@@ -97,14 +83,14 @@ TEST_F(AppRun, CheckContentPassesOnTheShippedContentAndNamesTheFaultInABrokenCop
 TEST_F(AppRun, AGarbageStoreIsMovedAsideAndAReadOnlyDataFolderDoesNotStopTheGame) {
     fs::create_directories(dir / "data");
     std::ofstream(dir / "data" / "progress.db") << "this is not a database";
-    RunResult r = run("--headless --frames 5 " + data());
+    GameRun r = run("--headless --frames 5 " + data());
     EXPECT_EQ(r.code, 0) << r.out;
     EXPECT_TRUE(fs::exists(dir / "data" / "progress.db.broken"));
     EXPECT_NE(r.out.find("moved"), std::string::npos) << r.out;
 
     fs::create_directories(dir / "ro");
     fs::permissions(dir / "ro", fs::perms::owner_read | fs::perms::owner_exec);
-    RunResult ro = run("--headless --frames 5 --data-dir " + (dir / "ro" / "sub").string());
+    GameRun ro = run("--headless --frames 5 --data-dir " + (dir / "ro" / "sub").string());
     EXPECT_EQ(ro.code, 0) << ro.out;
 }
 

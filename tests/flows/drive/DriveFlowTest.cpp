@@ -2,6 +2,7 @@
 // and the trace shows it reach speed: one "speed Player <km/h>" line a second,
 // rising while the key is held and falling once it is let go.
 #include <gtest/gtest.h>
+#include "support/GameRun.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,22 +18,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-    int code = -1;
-    std::string out;
-};
-
-Result lapline(const std::string& args) {
-    Result r;
-    FILE* p = popen((std::string(LAPLINE_BINARY) + " " + args + " 2>&1").c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf;
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-    int status = pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
+using lap::testing::GameRun;
+GameRun lapline(const std::string& args) { return lap::testing::runProgram(LAPLINE_BINARY, args); }
 
 struct Sample {
     double time;
@@ -59,7 +46,7 @@ TEST(DriveFlow, HoldingUpForThreeSecondsBringsThePlayersCarUpToSpeed) {
     fs::remove_all(data);
     const std::string args = std::string("--headless --trace --seconds 5 --content ") + LAPLINE_TEST_DATA "/content" +
                              " --script " LAPLINE_TEST_DATA "/script.txt --data-dir " + data.string();
-    const Result a = lapline(args);
+    const GameRun a = lapline(args);
     ASSERT_EQ(a.code, 0) << a.out;
     const std::vector<Sample> s = speeds(a.out);
     ASSERT_EQ(s.size(), 6u) << a.out;  // in the first frame, then once a second up to 5 s

@@ -12,6 +12,7 @@
 #include "race/LapManagerScript.h"
 
 #include <gtest/gtest.h>
+#include "support/GameRun.h"
 
 #include <sys/wait.h>
 
@@ -187,22 +188,9 @@ TEST(MenuFlow, TheAdButtonsAgainstTheHouseServiceReportReadinessAndGrantTheRewar
 
 // --- the built game --------------------------------------------------------
 
-struct GameRun {
-    int code = -1;
-    std::string out;
-};
-
+using lap::testing::GameRun;
 GameRun runGame(const std::string& args) {
-    std::string cmd = std::string(LAPLINE_BINARY) + " --headless --trace --content " + kContent + " " + args + " 2>&1";
-    GameRun r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf;
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-    int status = pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    return lap::testing::runProgram(LAPLINE_BINARY, std::string("--headless --trace --content ") + kContent + " " + args);
 }
 
 class MenuApp : public ::testing::Test {

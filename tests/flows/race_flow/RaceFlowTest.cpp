@@ -6,6 +6,7 @@
 #include "platform/scene/TypeRegistry.h"
 
 #include <gtest/gtest.h>
+#include "support/GameRun.h"
 
 #include <sys/wait.h>
 
@@ -20,31 +21,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Single-quoted for the shell, whatever the path holds.
-std::string quoted(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-struct GameRun {
-    int code = -1;
-    std::string out;
-    bool has(const std::string& s) const { return out.find(s) != std::string::npos; }
-    size_t at(const std::string& s) const { return out.find(s); }
-};
-
-GameRun lapline(const std::string& args) {
-    GameRun r;
-    FILE* p = popen((quoted(LAPLINE_BINARY) + " " + args + " 2>&1").c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf;
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-    int status = pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
+using lap::testing::GameRun;
+using lap::testing::quoted;
+GameRun lapline(const std::string& args) { return lap::testing::runProgram(LAPLINE_BINARY, args); }
 
 class RaceFlow : public ::testing::Test {
 protected:
