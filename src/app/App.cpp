@@ -2,6 +2,7 @@
 // checked before the store is opened, so a mistake there never writes progress.
 #include "app/App.h"
 
+#include "app/AdPresenter.h"
 #include "app/Script.h"
 #include "app/ScriptPlayer.h"
 #include "platform/ads/AdService.h"
@@ -265,6 +266,13 @@ int runApp(int argc, const char* const* argv) {
         store.flush();
         return fail("the game window cannot open (" + error + "); run with --headless, or set SDL_VIDEODRIVER=offscreen for screenshots");
     }
+    // In a window our own ads are cards on screen rather than trace lines.
+    std::unique_ptr<AdPresenter> adCards;
+    if (auto* house = dynamic_cast<HouseAdService*>(ads.get()); house && !opt.headless) {
+        house->setWindowed(true);
+        adCards = std::make_unique<AdPresenter>(*house, ui);
+        engine.addSystem(adCards.get());
+    }
 
     if (!engine.loadSceneNow(opt.scene, error)) {
         window.close();
@@ -298,6 +306,7 @@ int runApp(int argc, const char* const* argv) {
         }
     }
     engine.clearScene();
+    if (adCards) engine.removeSystem(adCards.get());
     engine.removeSystem(&ui);
     store.flush();
     std::fflush(stdout);
