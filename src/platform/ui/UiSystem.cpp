@@ -168,7 +168,8 @@ void UiSystem::draw2D(Renderer& r, Engine& engine) {
     const CanvasScale c = canvas();
     const float s = c.scale;
     // Pressed look: a button held down by a pointer that is still inside it.
-    std::vector<const Button*> pressed;
+    std::vector<const Button*>& pressed = pressedScratch_;
+    pressed.clear();
     if (pointers_)
         for (const Pointer& p : pointers_->held()) {
             auto it = captured_.find(p.id);
@@ -224,7 +225,8 @@ void UiSystem::drawTouchControls(Renderer& r, const Engine&) {
     TouchLayout l = touchControls();
     auto on = touchPressed(l, pointers_ ? pointers_->held() : std::vector<Pointer>{});
     const TextureHandle& round = r.texture("ui_round");
-    const char* labels[4] = {"<", ">", "BRAKE", "GO"};
+    static const std::string labels[4] = {"<", ">", "BRAKE", "GO"};
+    static const std::string keys[4] = {"touch.left", "touch.right", "touch.brake", "touch.go"};
     for (size_t i = 0; i < 4; ++i) {
         const ScreenRect& b = l.buttons[i];
         Color fill = on[i] ? Color{1, 1, 1, 0.55f} : Color{1, 1, 1, 0.22f};
@@ -232,7 +234,7 @@ void UiSystem::drawTouchControls(Renderer& r, const Engine&) {
         if (i == 2) fill = on[i] ? Color{1.0f, 0.35f, 0.3f, 0.75f} : Color{1.0f, 0.35f, 0.3f, 0.35f};
         r.drawRect(b.x, b.y, b.w, b.h, fill, &round);
         int px = std::max(1, static_cast<int>(std::lround((i < 2 ? 64 : 30) * canvas().scale)));
-        const TextureHandle& t = painter_->string(std::string("touch") + labels[i], labels[i], px, true, TextAlign::Center);
+        const TextureHandle& t = painter_->string(keys[i], labels[i], px, true, TextAlign::Center);
         if (t)
             r.drawRect(std::round(b.x + (b.w - t.width) / 2), std::round(b.y + (b.h - t.height) / 2),
                        static_cast<float>(t.width), static_cast<float>(t.height), Color{1, 1, 1, 0.9f}, &t);

@@ -87,6 +87,7 @@ private:
     std::unordered_map<int64_t, Handle> captured_;
     std::unique_ptr<TextPainter> painter_;
     uint32_t lastCollected_ = ~0u;
+    std::vector<const Button*> pressedScratch_;
 };
 
 }  // namespace lap
