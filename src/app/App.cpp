@@ -153,6 +153,13 @@ private:
     AudioSystem audio_;
 };
 
+// `--scene showroom`: the index of the scene list entry of that name, or -1.
+int sceneByName(const ContentLibrary& library, const std::string& name) {
+    for (int i = 0; i < library.sceneCount(); ++i)
+        if (library.sceneName(i) == name) return i;
+    return -1;
+}
+
 // Names the renderer makes in code ("particle", "shadow"...) count as
 // textures for the scene loader.
 void registerGeneratedContent() { registerGeneratedTextures(); }
@@ -194,6 +201,11 @@ int runApp(int argc, const char* const* argv) {
     std::vector<ContentError> indexErrors;
     if (!library.loadIndex(indexErrors)) {
         return fail(indexErrors.empty() ? "the scene list cannot be read" : indexErrors.front().text());
+    }
+    if (!opt.sceneName.empty()) {
+        int found = sceneByName(library, opt.sceneName);
+        if (found < 0) return fail("there is no scene named " + opt.sceneName + " in scenes/index.json");
+        parsed.options.scene = found;
     }
     if (opt.scene >= library.sceneCount())
         return fail("there is no scene " + std::to_string(opt.scene) + "; the game has " +

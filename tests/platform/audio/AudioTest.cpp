@@ -6,6 +6,8 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Paths.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/vehicle/VehicleController.h"
 
 #include <gtest/gtest.h>
 
@@ -147,6 +149,17 @@ TEST_F(AudioSystemTest, EngineSoundPitchFollowsTheCarsSpeed) {
     EXPECT_TRUE(v.playing);
     EXPECT_TRUE(v.loop);
     EXPECT_FLOAT_EQ(v.pitch, e->idlePitch);  // no car moving: idle
+
+    // The player's car at half its top speed: half-way up the pitch range.
+    GameObject* player = engine.createObject("Player");
+    player->tag = "Player";
+    player->addComponent<VehicleController>();
+    player->addComponent<RigidBody>()->setVelocity({e->topSpeed / 3.6f / 2, 0, 0});
+    engine.frame(1.0f / 60);
+    EXPECT_NEAR(audio.voiceOf(*e).pitch, (e->idlePitch + e->topPitch) / 2, 1e-4);
+    player->getComponent<RigidBody>()->setVelocity({e->topSpeed, 0, 0});  // far past it: capped
+    engine.frame(1.0f / 60);
+    EXPECT_NEAR(audio.voiceOf(*e).pitch, e->topPitch, 1e-4);
 }
 
 TEST(AudioSilence, AMissingClipOrNoDeviceIsSilentAndHarmless) {
