@@ -242,8 +242,8 @@ int runApp(int argc, const char* const* argv) {
     engine.addSystem(&player);
 
     // The UI runs headless too (layout and the overlay), drawing only in a window.
+    // It joins after the window's event step, which fills the pointers it reads.
     UiSystem ui;
-    engine.addSystem(&ui);
     std::string error;
     WindowLayer window;
     if (!opt.headless && !window.open(engine, ui, opt, error)) {
@@ -251,6 +251,7 @@ int runApp(int argc, const char* const* argv) {
         store.flush();
         return fail("the game window cannot open (" + error + "); run with --headless, or set SDL_VIDEODRIVER=offscreen for screenshots");
     }
+    engine.addSystem(&ui);
 
     if (!engine.loadSceneNow(opt.scene, error)) {
         window.close();

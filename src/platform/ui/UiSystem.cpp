@@ -221,9 +221,16 @@ void UiSystem::draw2D(Renderer& r, Engine& engine) {
     }
 }
 
-void UiSystem::drawTouchControls(Renderer& r, const Engine&) {
+void UiSystem::drawTouchControls(Renderer& r, const Engine& engine) {
     TouchLayout l = touchControls();
-    auto on = touchPressed(l, pointers_ ? pointers_->held() : std::vector<Pointer>{});
+    static const std::vector<Pointer> none;
+    auto on = touchPressed(l, pointers_ ? pointers_->held() : none);
+    // Keys and pads light the buttons too, so every way of driving shows the same.
+    DriveInput d = engine.input().drive();
+    on[static_cast<size_t>(TouchButton::SteerLeft)] = on[static_cast<size_t>(TouchButton::SteerLeft)] || d.steer < -0.3f;
+    on[static_cast<size_t>(TouchButton::SteerRight)] = on[static_cast<size_t>(TouchButton::SteerRight)] || d.steer > 0.3f;
+    on[static_cast<size_t>(TouchButton::Brake)] = on[static_cast<size_t>(TouchButton::Brake)] || d.brake > 0.3f;
+    on[static_cast<size_t>(TouchButton::Throttle)] = on[static_cast<size_t>(TouchButton::Throttle)] || d.throttle > 0.3f;
     const TextureHandle& round = r.texture("ui_round");
     static const std::string labels[4] = {"<", ">", "BRAKE", "GO"};
     static const std::string keys[4] = {"touch.left", "touch.right", "touch.brake", "touch.go"};
