@@ -5,20 +5,15 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Paths.h"
 #include "platform/render/ComponentIndex.h"
+#include "platform/render/QuietStderr.h"
 #include "platform/vehicle/VehicleController.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
-
-#if defined(__unix__)
-#include <fcntl.h>
-#include <unistd.h>
-#endif
 
 namespace lap {
 
@@ -40,35 +35,6 @@ AudioSystem::~AudioSystem() {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 }
-
-namespace {
-// Sound libraries print to stderr while they look for a device; a machine
-// without one is normal for this game (it stays silent), so they are muted.
-class QuietStderr {
-public:
-    QuietStderr() {
-#if defined(__unix__)
-        std::fflush(stderr);
-        saved_ = dup(2);
-        int null = ::open("/dev/null", O_WRONLY);
-        if (saved_ >= 0 && null >= 0) dup2(null, 2);
-        if (null >= 0) close(null);
-#endif
-    }
-    ~QuietStderr() {
-#if defined(__unix__)
-        std::fflush(stderr);
-        if (saved_ >= 0) {
-            dup2(saved_, 2);
-            close(saved_);
-        }
-#endif
-    }
-
-private:
-    int saved_ = -1;
-};
-}  // namespace
 
 bool AudioSystem::open() {
     if (open_) return true;
