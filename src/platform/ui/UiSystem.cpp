@@ -26,6 +26,8 @@ UiSystem::~UiSystem() = default;
 
 void UiSystem::releaseGraphics() { painter_.reset(); }
 
+uint64_t UiSystem::textPaints() const { return painter_ ? painter_->paints() : 0; }
+
 void UiSystem::setScreenSize(int w, int h) {
     screenW_ = std::max(1, w);
     screenH_ = std::max(1, h);

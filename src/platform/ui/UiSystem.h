@@ -51,6 +51,9 @@ public:
     bool touchControlsShown(const Engine& engine) const;
     TouchLayout touchControls() const;
 
+    // Texts turned into textures so far (labels, overlay, touch buttons).
+    uint64_t textPaints() const;
+
     // Where an object's element is on the screen, in pixels (after the last
     // layout); false when the object has no laid-out UI element.
     bool screenRect(const Engine& engine, const GameObject& object, ScreenRect& out);
