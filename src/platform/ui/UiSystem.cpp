@@ -163,6 +163,20 @@ bool UiSystem::screenRect(const Engine& engine, const GameObject& object, Screen
     return false;
 }
 
+int UiSystem::labelPixels(const Text& t) const {
+    return std::max(1, static_cast<int>(std::lround(t.fontSize * canvas().scale)));
+}
+
+void UiSystem::prepare(Renderer& r, Engine& engine) {
+    setScreenSize(r.viewportWidth(), r.viewportHeight());
+    if (!painter_ || &painter_->renderer() != &r) painter_ = std::make_unique<TextPainter>(r);
+    layout(engine);
+    // Labels whose text changed become textures now, before any 3D drawing.
+    for (const Node& n : nodes_)
+        if (n.text && n.visible && n.text->enabled && n.alpha > 0.001f && !n.text->text().empty())
+            painter_->label(*n.text, labelPixels(*n.text));
+}
+
 void UiSystem::draw2D(Renderer& r, Engine& engine) {
     setScreenSize(r.viewportWidth(), r.viewportHeight());
     if (!painter_ || &painter_->renderer() != &r) painter_ = std::make_unique<TextPainter>(r);
@@ -197,8 +211,7 @@ void UiSystem::draw2D(Renderer& r, Engine& engine) {
             }
         }
         if (n.text && n.text->enabled && !n.text->text().empty()) {
-            int px = std::max(1, static_cast<int>(std::lround(n.text->fontSize * s)));
-            const TextureHandle& t = painter_->label(*n.text, px);
+            const TextureHandle& t = painter_->label(*n.text, labelPixels(*n.text));
             if (t) {
                 float tw = static_cast<float>(t.width), th = static_cast<float>(t.height);
                 float tx = n.text->align == TextAlign::Left    ? x

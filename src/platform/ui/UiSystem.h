@@ -42,6 +42,7 @@ public:
     // Input step: overlay first, then the touch controls, then buttons.
     void input(Engine& engine) override;
     void sceneUnloading(Engine& engine) override;
+    void prepare(Renderer& renderer, Engine& engine) override;
     void draw2D(Renderer& renderer, Engine& engine) override;
 
     Overlay& overlay() { return overlay_; }
@@ -76,6 +77,7 @@ private:
     void layout(const Engine& engine);
     Button* buttonAt(float x, float y) const;  // reference units, the topmost clickable
     void drawTouchControls(Renderer& r, const Engine& engine);
+    int labelPixels(const Text& text) const;
     void drawOverlay(Renderer& r);
 
     PointerState* pointers_;
