@@ -223,6 +223,17 @@ struct Frustum {
     }
 };
 
+// Streams `bytes` into a buffer that keeps its storage from frame to frame:
+// re-allocating it every frame costs the driver far more than overwriting it.
+void streamBuffer(unsigned buffer, size_t& capacity, const void* data, size_t bytes) {
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    if (bytes > capacity) {
+        capacity = std::max(bytes, capacity * 2);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_DYNAMIC_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data);
+}
+
 float maxScale(const Mat4& m) {
     return std::sqrt(std::max({glm::dot(Vec3(m[0]), Vec3(m[0])), glm::dot(Vec3(m[1]), Vec3(m[1])),
                                glm::dot(Vec3(m[2]), Vec3(m[2]))}));
@@ -329,6 +340,7 @@ void Renderer::shutdown() {
     }
     glDeleteVertexArrays(1, &skyVao_);
     glDeleteBuffers(1, &instanceVbo_);
+    instanceCapacity_ = uiCapacity_ = dynCapacity_ = 0;
     glDeleteVertexArrays(1, &dynVao_);
     glDeleteBuffers(1, &dynVbo_);
     glDeleteVertexArrays(1, &uiVao_);
@@ -642,8 +654,7 @@ void Renderer::drawMeshes(Engine& engine, const ViewSetup& v) {
     for (const DrawItem& it : transparentItems_)
         fillInstance(inst[k++], it.model, static_cast<const MeshRenderer*>(it.renderer)->material);
     if (total) {
-        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size()), instances_.data(), GL_STREAM_DRAW);
+        streamBuffer(instanceVbo_, instanceCapacity_, instances_.data(), instances_.size());
     }
 
     glEnable(GL_DEPTH_TEST);
@@ -726,9 +737,7 @@ void Renderer::drawLines(Engine& engine, const ViewSetup& v) {
     glUniform1i(flat_["uTex"], 0);
     glBindTexture(GL_TEXTURE_2D, texture("white").id);
     glBindVertexArray(dynVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, dynVbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(dynScratch_.size() * sizeof(float)), dynScratch_.data(),
-                 GL_STREAM_DRAW);
+    streamBuffer(dynVbo_, dynCapacity_, dynScratch_.data(), dynScratch_.size() * sizeof(float));
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(lines.size() * 2));
@@ -786,8 +795,7 @@ void Renderer::drawParticles(Engine& engine, const ViewSetup& v) {
         if (dynScratch_.empty()) continue;
         if (additive) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
         else glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(dynScratch_.size() * sizeof(float)), dynScratch_.data(),
-                     GL_STREAM_DRAW);
+        streamBuffer(dynVbo_, dynCapacity_, dynScratch_.data(), dynScratch_.size() * sizeof(float));
         glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(dynScratch_.size() / 9));
         ++stats_.drawCalls;
     }
@@ -823,9 +831,7 @@ void Renderer::flush2D() {
     glUniform1i(ui_["uTex"], 0);
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(uiVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ui2d_.size() * sizeof(UiVertex)), ui2d_.data(),
-                 GL_STREAM_DRAW);
+    streamBuffer(uiVbo_, uiCapacity_, ui2d_.data(), ui2d_.size() * sizeof(UiVertex));
     for (const UiBatch& b : uiBatches_) {
         glBindTexture(GL_TEXTURE_2D, b.texture);
         glDrawArrays(GL_TRIANGLES, b.first, b.count);

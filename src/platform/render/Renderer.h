@@ -178,6 +178,7 @@ private:
     std::vector<Run> runs_;
     std::vector<uint8_t> instances_;
     unsigned instanceVbo_ = 0;
+    size_t instanceCapacity_ = 0, uiCapacity_ = 0, dynCapacity_ = 0;  // bytes of buffer storage
     std::vector<float> dynScratch_;
 };
 
