@@ -12,6 +12,7 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 
@@ -95,7 +96,7 @@ void AudioSystem::sync(AudioSource& s, Track& t, bool active) {
     t.stops = s.stopRequests_;
     t.seen = true;
     t.wasActive = active;
-    t.gain = std::clamp(s.volume, 0.0f, 1.0f);
+    t.gain = std::isfinite(s.volume) ? std::clamp(s.volume, 0.0f, 1.0f) : 0.0f;
     t.pitch = s.pitch;
     t.loop = s.loop;
     if (stop || start) {

@@ -164,7 +164,9 @@ bool UiSystem::screenRect(const Engine& engine, const GameObject& object, Screen
 }
 
 int UiSystem::labelPixels(const Text& t) const {
-    return std::max(1, static_cast<int>(std::lround(t.fontSize * canvas().scale)));
+    // Past a few hundred pixels a font costs memory and shows nothing more.
+    float px = t.fontSize * canvas().scale;
+    return std::isfinite(px) ? std::clamp(static_cast<int>(std::lround(px)), 1, 512) : 1;
 }
 
 void UiSystem::prepare(Renderer& r, Engine& engine) {

@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <limits>
 
 #include <unistd.h>
 
@@ -48,6 +50,17 @@ TEST(Mixer, ALoopWrapsAndAOneShotEnds) {
     m.mix(l, 6, 100);
     EXPECT_TRUE(m.playing(loop));
     EXPECT_FLOAT_EQ(l[2 * 5], 0.1f);  // frame 5 is frame 1 again
+}
+
+TEST(Mixer, NonsenseGainOrPitchFromGameCodeStaysSafe) {
+    Mixer m;
+    int v = m.start(ramp(10), std::nanf(""), std::nanf(""), true);
+    float out[8] = {};
+    m.mix(out, 4, 100);
+    for (float x : out) EXPECT_EQ(x, 0.0f);
+    m.set(v, 1, std::numeric_limits<float>::infinity(), true);
+    m.mix(out, 4, 100);
+    EXPECT_FLOAT_EQ(out[2 * 3], 0.7f);  // normal speed, carrying on from clip frame 4
 }
 
 TEST(Mixer, PitchPlaysFasterAndAStoppedVoiceIdStaysDead) {
