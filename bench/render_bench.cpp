@@ -20,6 +20,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <ctime>
 #include <memory>
@@ -69,7 +70,7 @@ struct Scene {
         o.hidden = true;
         o.vsync = false;
         if (!window.open(o, error) || !renderer.init(error)) {
-            std::fprintf(stderr, "render_bench: %s (set SDL_VIDEODRIVER=offscreen)\n", error.c_str());
+            std::fprintf(stderr, "render_bench: %s\n", error.c_str());
             return;
         }
         Paths::content = LAPLINE_CONTENT_DIR;
@@ -169,6 +170,7 @@ double median(std::vector<double> v) {
 }  // namespace lap
 
 int main(int argc, char** argv) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);  // measured without a display, always the same way
     benchmark::Initialize(&argc, argv);
     lap::Scene scene;
     lap::gScene = &scene;

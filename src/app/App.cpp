@@ -157,6 +157,13 @@ private:
     AudioSystem audio_;
 };
 
+// `--scene showroom`: the index of the scene list entry of that name, or -1.
+int sceneByName(const ContentLibrary& library, const std::string& name) {
+    for (int i = 0; i < library.sceneCount(); ++i)
+        if (library.sceneName(i) == name) return i;
+    return -1;
+}
+
 // Names the renderer makes in code ("particle", "shadow"...) count as
 // textures for the scene loader.
 void registerGeneratedContent() { registerGeneratedTextures(); }
@@ -214,6 +221,11 @@ int runApp(int argc, const char* const* argv) {
     if (!library.loadIndex(indexErrors)) {
         return fail(indexErrors.empty() ? "the scene list cannot be read" : indexErrors.front().text());
     }
+    if (!opt.sceneName.empty()) {
+        int found = sceneByName(library, opt.sceneName);
+        if (found < 0) return fail("there is no scene named " + opt.sceneName + " in scenes/index.json");
+        parsed.options.scene = found;
+    }
     if (opt.scene >= library.sceneCount())
         return fail("there is no scene " + std::to_string(opt.scene) + "; the game has " +
                     std::to_string(library.sceneCount()) + " (0 to " + std::to_string(library.sceneCount() - 1) + ")");
@@ -257,8 +269,8 @@ int runApp(int argc, const char* const* argv) {
     if (ads) engine.addSystem(ads.get());
 
     // The UI runs headless too (layout and the overlay), drawing only in a window.
+    // It joins after the window's event step, which fills the pointers it reads.
     UiSystem ui;
-    engine.addSystem(&ui);
     std::string error;
     WindowLayer window;
     if (!opt.headless && !window.open(engine, ui, opt, error)) {
@@ -266,6 +278,7 @@ int runApp(int argc, const char* const* argv) {
         store.flush();
         return fail("the game window cannot open (" + error + "); run with --headless, or set SDL_VIDEODRIVER=offscreen for screenshots");
     }
+    engine.addSystem(&ui);
     // In a window our own ads are cards on screen rather than trace lines.
     std::unique_ptr<AdPresenter> adCards;
     if (auto* house = dynamic_cast<HouseAdService*>(ads.get()); house && !opt.headless) {

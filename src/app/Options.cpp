@@ -13,7 +13,8 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
     CLI::App app{"Lapline: three-lap races, ramps, a garage of paints, a chase and an endless road."};
     app.set_version_flag("--version", std::string("lapline ") + LAPLINE_VERSION);
     app.add_flag("--headless", o.headless, "Run without window, sound or GL, at a fixed delta, as fast as possible");
-    app.add_option("--scene", o.scene, "Start at this scene index")->check(CLI::NonNegativeNumber);
+    std::string sceneText;
+    app.add_option("--scene", sceneText, "Start at this scene: its index, or its name (for example showroom)");
     app.add_option("--frames", o.frames, "Stop after this many frames")->check(CLI::NonNegativeNumber);
     app.add_option("--seconds", o.seconds, "Stop after this many seconds of run time")->check(CLI::NonNegativeNumber);
     app.add_option("--dt", o.dt, "Frame delta of a headless run, seconds (default 1/60)")
@@ -61,6 +62,21 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
         }
         o.width = w;
         o.height = h;
+    }
+    if (!sceneText.empty()) {
+        bool digits = sceneText.size() <= 9 && sceneText.find_first_not_of("0123456789") == std::string::npos;
+        bool name = sceneText.size() <= 100 && sceneText.find_first_not_of(
+                                                   "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-") ==
+                                                   std::string::npos;
+        if (digits) {
+            o.scene = std::stoi(sceneText);
+        } else if (name) {
+            o.sceneName = sceneText;
+        } else {
+            r.exitCode = 2;
+            r.output = "lapline: --scene takes a scene index or a scene name such as showroom (see --help)\n";
+            return r;
+        }
     }
     if (!o.screenshot.empty() && !o.screenshotAt) o.screenshotAt = 0.0;
     if (o.headless && !o.screenshot.empty()) {

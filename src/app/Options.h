@@ -11,6 +11,7 @@ namespace lap {
 struct Options {
     bool headless = false;
     int scene = 0;
+    std::string sceneName;  // --scene by name ("showroom"): resolved once the scene list is read
     std::optional<long long> frames;
     std::optional<double> seconds;
     double dt = 1.0 / 60.0;

@@ -5,20 +5,16 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Paths.h"
 #include "platform/render/ComponentIndex.h"
+#include "platform/render/QuietStderr.h"
 #include "platform/vehicle/VehicleController.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
 
 #include <algorithm>
-#include <cstdio>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
-
-#if defined(__unix__)
-#include <fcntl.h>
-#include <unistd.h>
-#endif
 
 namespace lap {
 
@@ -40,35 +36,6 @@ AudioSystem::~AudioSystem() {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 }
-
-namespace {
-// Sound libraries print to stderr while they look for a device; a machine
-// without one is normal for this game (it stays silent), so they are muted.
-class QuietStderr {
-public:
-    QuietStderr() {
-#if defined(__unix__)
-        std::fflush(stderr);
-        saved_ = dup(2);
-        int null = ::open("/dev/null", O_WRONLY);
-        if (saved_ >= 0 && null >= 0) dup2(null, 2);
-        if (null >= 0) close(null);
-#endif
-    }
-    ~QuietStderr() {
-#if defined(__unix__)
-        std::fflush(stderr);
-        if (saved_ >= 0) {
-            dup2(saved_, 2);
-            close(saved_);
-        }
-#endif
-    }
-
-private:
-    int saved_ = -1;
-};
-}  // namespace
 
 bool AudioSystem::open() {
     if (open_) return true;
@@ -129,7 +96,7 @@ void AudioSystem::sync(AudioSource& s, Track& t, bool active) {
     t.stops = s.stopRequests_;
     t.seen = true;
     t.wasActive = active;
-    t.gain = std::clamp(s.volume, 0.0f, 1.0f);
+    t.gain = std::isfinite(s.volume) ? std::clamp(s.volume, 0.0f, 1.0f) : 0.0f;
     t.pitch = s.pitch;
     t.loop = s.loop;
     if (stop || start) {

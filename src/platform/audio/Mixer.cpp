@@ -61,8 +61,10 @@ void Mixer::mix(float* out, int frames, int rate) {
         if (!v.active) continue;
         const Clip& c = *v.clip;
         const double n = static_cast<double>(c.frames());
-        const double step = std::clamp(static_cast<double>(v.pitch), 0.05, 8.0) * c.rate / rate;
-        const float gain = std::clamp(v.gain, 0.0f, 1.0f);
+        // Values from game code: anything not a number plays at normal speed, silently.
+        const double pitch = std::isfinite(v.pitch) ? std::clamp(static_cast<double>(v.pitch), 0.05, 8.0) : 1.0;
+        const double step = pitch * c.rate / rate;
+        const float gain = std::isfinite(v.gain) ? std::clamp(v.gain, 0.0f, 1.0f) : 0.0f;
         for (int i = 0; i < frames; ++i) {
             if (v.position >= n) {
                 if (!v.loop) {

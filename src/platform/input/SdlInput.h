@@ -39,7 +39,8 @@ public:
     // Feeds one event; `pixelsPerPoint` maps mouse points to picture pixels,
     // `pixelW` x `pixelH` is the picture, for touch positions (0..1).
     void handle(const SDL_Event& event, Input& input, float pixelsPerPoint, int pixelW, int pixelH);
-    // After the events: sets the pads' share of the driving input.
+    // After the events: sets the pads' share of the driving input (the touch
+    // controls add theirs after this, in the UI's input step).
     void endFrame(Input& input);
 
     PointerState& pointers() { return pointers_; }

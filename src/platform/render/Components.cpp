@@ -8,6 +8,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleEmitter.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace lap {
@@ -82,10 +83,15 @@ void ParticleEmitter::step(float dt) {
     particles_.resize(keep);
     if (!enabled || !objectActive() || rate <= 0 || lifetime <= 0) return;
 
-    carry_ += rate * dt;
+    // Never more births than room: a huge rate must not overflow the count.
+    const float room = static_cast<float>(std::max(0, maxParticles - static_cast<int>(particles_.size())));
+    carry_ = std::min(carry_ + rate * dt, room + 1.0f);
     int births = static_cast<int>(carry_);
     carry_ -= static_cast<float>(births);
-    if (births <= 0) return;
+    if (births <= 0 || !std::isfinite(carry_)) {
+        carry_ = 0;
+        return;
+    }
     const Transform& t = transform();
     Vec3 origin = t.position();
     Quat rot = t.rotation();

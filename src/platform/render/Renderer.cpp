@@ -223,6 +223,17 @@ struct Frustum {
     }
 };
 
+// Streams `bytes` into a buffer that keeps its storage from frame to frame:
+// re-allocating it every frame costs the driver far more than overwriting it.
+void streamBuffer(unsigned buffer, size_t& capacity, const void* data, size_t bytes) {
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    if (bytes > capacity) {
+        capacity = std::max(bytes, capacity * 2);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_DYNAMIC_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data);
+}
+
 float maxScale(const Mat4& m) {
     return std::sqrt(std::max({glm::dot(Vec3(m[0]), Vec3(m[0])), glm::dot(Vec3(m[1]), Vec3(m[1])),
                                glm::dot(Vec3(m[2]), Vec3(m[2]))}));
@@ -329,6 +340,7 @@ void Renderer::shutdown() {
     }
     glDeleteVertexArrays(1, &skyVao_);
     glDeleteBuffers(1, &instanceVbo_);
+    instanceCapacity_ = uiCapacity_ = dynCapacity_ = 0;
     glDeleteVertexArrays(1, &dynVao_);
     glDeleteBuffers(1, &dynVbo_);
     glDeleteVertexArrays(1, &uiVao_);
@@ -509,6 +521,7 @@ Sun sunFor(const Engine& engine) {
 void Renderer::renderFrame(Engine& engine) {
     engine_ = &engine;
     stats_ = RenderStats{};
+    for (RenderLayer* l : layers_) l->prepare(*this, engine);
     glViewport(0, 0, width_, height_);
     ViewSetup v = viewFor(engine);
     glDepthMask(GL_TRUE);
@@ -589,7 +602,7 @@ void Renderer::drawMeshes(Engine& engine, const ViewSetup& v) {
         if (!r->enabled || !r->objectActive()) continue;
         const GpuMesh* g = mesh(r->mesh);
         if (!g) continue;
-        DrawItem it{r->transform().localToWorld(), g, nullptr, r, 0};
+        DrawItem it{r->transform().localToWorld(), g, nullptr, r, 0, 0};
         Vec3 centre(it.model[3]);
         const float radius = g->radius * maxScale(it.model);
         if (!frustum.sees(centre, radius)) {
@@ -599,6 +612,7 @@ void Renderer::drawMeshes(Engine& engine, const ViewSetup& v) {
         // Curved shapes small on the screen (under about 2% of its height
         // across) are drawn coarser: nobody sees the facets, and triangles cost.
         if (g->low && radius < 0.02f * lodScale * glm::distance(centre, v.position)) it.mesh = g->low;
+        it.radius = radius;
         it.texture = &texture(r->material.mainTexture.empty() ? std::string("white") : r->material.mainTexture.name);
         if (r->material.color.a < 0.999f || it.texture->alpha) {
             it.depth = glm::distance(centre, v.position);
@@ -607,9 +621,28 @@ void Renderer::drawMeshes(Engine& engine, const ViewSetup& v) {
             opaqueItems_.push_back(it);
         }
     }
+    // Equal mesh and texture share one draw. The groups then go small first and
+    // big last (the ground, the road under it...), so that the depth test
+    // spares the big ones every pixel already covered: a large saving where
+    // nothing else hides overdraw (software GL, many phone GPUs).
     std::sort(opaqueItems_.begin(), opaqueItems_.end(), [](const DrawItem& a, const DrawItem& b) {
         return a.mesh != b.mesh ? a.mesh < b.mesh : a.texture->id < b.texture->id;
     });
+    runs_.clear();
+    for (size_t i = 0; i < opaqueItems_.size();) {
+        size_t j = i;
+        float biggest = 0;
+        while (j < opaqueItems_.size() && opaqueItems_[j].mesh == opaqueItems_[i].mesh &&
+               opaqueItems_[j].texture->id == opaqueItems_[i].texture->id)
+            biggest = std::max(biggest, opaqueItems_[j++].radius);
+        runs_.push_back({i, j, biggest});
+        i = j;
+    }
+    std::stable_sort(runs_.begin(), runs_.end(), [](const Run& a, const Run& b) { return a.biggest < b.biggest; });
+    sortedItems_.clear();
+    for (const Run& r : runs_) sortedItems_.insert(sortedItems_.end(), opaqueItems_.begin() + static_cast<long>(r.from),
+                                                 opaqueItems_.begin() + static_cast<long>(r.to));
+    opaqueItems_.swap(sortedItems_);
     // See-through things are drawn far to near.
     std::sort(transparentItems_.begin(), transparentItems_.end(),
               [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
@@ -621,8 +654,7 @@ void Renderer::drawMeshes(Engine& engine, const ViewSetup& v) {
     for (const DrawItem& it : transparentItems_)
         fillInstance(inst[k++], it.model, static_cast<const MeshRenderer*>(it.renderer)->material);
     if (total) {
-        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size()), instances_.data(), GL_STREAM_DRAW);
+        streamBuffer(instanceVbo_, instanceCapacity_, instances_.data(), instances_.size());
     }
 
     glEnable(GL_DEPTH_TEST);
@@ -705,9 +737,7 @@ void Renderer::drawLines(Engine& engine, const ViewSetup& v) {
     glUniform1i(flat_["uTex"], 0);
     glBindTexture(GL_TEXTURE_2D, texture("white").id);
     glBindVertexArray(dynVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, dynVbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(dynScratch_.size() * sizeof(float)), dynScratch_.data(),
-                 GL_STREAM_DRAW);
+    streamBuffer(dynVbo_, dynCapacity_, dynScratch_.data(), dynScratch_.size() * sizeof(float));
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(lines.size() * 2));
@@ -765,8 +795,7 @@ void Renderer::drawParticles(Engine& engine, const ViewSetup& v) {
         if (dynScratch_.empty()) continue;
         if (additive) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
         else glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(dynScratch_.size() * sizeof(float)), dynScratch_.data(),
-                     GL_STREAM_DRAW);
+        streamBuffer(dynVbo_, dynCapacity_, dynScratch_.data(), dynScratch_.size() * sizeof(float));
         glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(dynScratch_.size() / 9));
         ++stats_.drawCalls;
     }
@@ -779,8 +808,9 @@ void Renderer::drawParticles(Engine& engine, const ViewSetup& v) {
 void Renderer::drawRect(float x, float y, float w, float h, const Color& color, const TextureHandle* tex, Vec4 uv) {
     if (w <= 0 || h <= 0 || color.a <= 0) return;
     unsigned id = tex && tex->id ? tex->id : texture("white").id;
-    if (id != uiTexture_ && !ui2d_.empty()) flush2D();
-    uiTexture_ = id;
+    // Quads are kept in one buffer for the whole layer; a texture change only starts a new batch.
+    if (uiBatches_.empty() || uiBatches_.back().texture != id)
+        uiBatches_.push_back({id, static_cast<int>(ui2d_.size()), 0});
     float u0 = uv.x, v0 = uv.y, u1 = uv.z, v1 = uv.w;
     if (tex && tex->id && !tex->topDown) {  // content textures keep v = 0 at the bottom
         v0 = 1 - v0;
@@ -791,6 +821,7 @@ void Renderer::drawRect(float x, float y, float w, float h, const Color& color, 
     UiVertex c{x + w, y + h, u1, v1, color.r, color.g, color.b, color.a};
     UiVertex d{x, y + h, u0, v1, color.r, color.g, color.b, color.a};
     ui2d_.insert(ui2d_.end(), {a, b, c, a, c, d});
+    uiBatches_.back().count += 6;
 }
 
 void Renderer::flush2D() {
@@ -799,14 +830,16 @@ void Renderer::flush2D() {
     glUniform2f(ui_["uScreen"], static_cast<float>(width_), static_cast<float>(height_));
     glUniform1i(ui_["uTex"], 0);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, uiTexture_);
     glBindVertexArray(uiVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ui2d_.size() * sizeof(UiVertex)), ui2d_.data(),
-                 GL_STREAM_DRAW);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(ui2d_.size()));
-    ++stats_.drawCalls;
+    streamBuffer(uiVbo_, uiCapacity_, ui2d_.data(), ui2d_.size() * sizeof(UiVertex));
+    for (const UiBatch& b : uiBatches_) {
+        glBindTexture(GL_TEXTURE_2D, b.texture);
+        glDrawArrays(GL_TRIANGLES, b.first, b.count);
+        ++stats_.drawCalls;
+    }
+    glBindVertexArray(0);
     ui2d_.clear();
+    uiBatches_.clear();
 }
 
 // --- reading back ----------------------------------------------------------------------

@@ -34,6 +34,9 @@ struct TextureHandle {
 class RenderLayer {
 public:
     virtual ~RenderLayer() = default;
+    // Before the frame's first draw: the place to upload textures, which with
+    // a threaded GL driver waits for everything queued before it.
+    virtual void prepare(Renderer& /*renderer*/, Engine& /*engine*/) {}
     virtual void draw2D(Renderer& renderer, Engine& engine) = 0;
 };
 
@@ -84,7 +87,8 @@ public:
 
     // --- 2D, inside a layer's draw2D: pixels from the top-left corner ---------
     // A rectangle with a colour and an optional texture; `uv` is (u0, v0, u1, v1)
-    // of the texture from its top-left corner.
+    // of the texture from its top-left corner. Drawn, in order, at flush2D()
+    // (the renderer flushes after each layer).
     void drawRect(float x, float y, float w, float h, const Color& color, const TextureHandle* texture = nullptr,
                   Vec4 uv = {0, 0, 1, 1});
     void flush2D();
@@ -153,17 +157,28 @@ private:
         float r, g, b, a;
     };
     std::vector<UiVertex> ui2d_;
-    unsigned uiTexture_ = 0;
+    struct UiBatch {
+        unsigned texture;
+        int first, count;
+    };
+    std::vector<UiBatch> uiBatches_;
     struct DrawItem {
         Mat4 model;
         const GpuMesh* mesh;
         const TextureHandle* texture;
         const void* renderer;
-        float depth;  // metres from the camera, for see-through things
+        float depth;   // metres from the camera, for see-through things
+        float radius;  // of the world bounding sphere, metres
     };
-    std::vector<DrawItem> opaqueItems_, transparentItems_;
+    struct Run {
+        size_t from, to;
+        float biggest;
+    };
+    std::vector<DrawItem> opaqueItems_, transparentItems_, sortedItems_;
+    std::vector<Run> runs_;
     std::vector<uint8_t> instances_;
     unsigned instanceVbo_ = 0;
+    size_t instanceCapacity_ = 0, uiCapacity_ = 0, dynCapacity_ = 0;  // bytes of buffer storage
     std::vector<float> dynScratch_;
 };
 

@@ -2,6 +2,7 @@
 #include "platform/render/Window.h"
 
 #include "platform/render/Gl.h"
+#include "platform/render/QuietStderr.h"
 
 #include <SDL.h>
 
@@ -28,11 +29,20 @@ bool Window::open(const WindowOptions& o, std::string& error) {
     // game thread only queues its calls. A value set by the user wins.
     setenv("mesa_glthread", "true", 0);
 #endif
+    QuietStderr quiet;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("the video system cannot start: ") + SDL_GetError();
         return false;
     }
     ownsVideo_ = true;
+    // SDL falls back to drawing offscreen when there is no display at all; a
+    // game nobody can see is a fault unless that was asked for.
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (SDL_strcmp(SDL_GetCurrentVideoDriver(), "offscreen") == 0 && !(asked && SDL_strcmp(asked, "offscreen") == 0)) {
+        error = "no display is available (SDL_VIDEODRIVER=offscreen draws without one)";
+        close();
+        return false;
+    }
     // SDL unloads the GL driver with the last GL window; keep it loaded for
     // the run, so a window opened again later does not load it afresh.
     static const bool driverPinned = SDL_GL_LoadLibrary(nullptr) == 0;

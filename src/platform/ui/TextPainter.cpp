@@ -60,6 +60,7 @@ void TextPainter::paint(Entry& e, const std::string& text, int px, bool bold, Te
     e.align = align;
     renderer_.destroyTexture(e.texture);
     if (text.empty() || px <= 0) return;
+    ++paints_;
     TTF_Font* f = font(px, bold);
     if (!f) return;
     TTF_SetFontWrappedAlign(f, align == TextAlign::Left    ? TTF_WRAPPED_ALIGN_LEFT

@@ -30,6 +30,8 @@ public:
     void collect();
     void clear();
     Renderer& renderer() { return renderer_; }
+    // How many times a text was turned into a texture (each costs a font render and an upload).
+    uint64_t paints() const { return paints_; }
 
 private:
     struct Entry {
@@ -47,6 +49,7 @@ private:
     std::map<std::pair<int, bool>, TTF_Font*> fonts_;
     std::unordered_map<uint64_t, Entry> labels_;
     std::unordered_map<std::string, Entry> strings_;
+    uint64_t paints_ = 0;
     bool ttfStarted_ = false;
     bool warned_ = false;
 };

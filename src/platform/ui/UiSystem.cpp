@@ -26,6 +26,8 @@ UiSystem::~UiSystem() = default;
 
 void UiSystem::releaseGraphics() { painter_.reset(); }
 
+uint64_t UiSystem::textPaints() const { return painter_ ? painter_->paints() : 0; }
+
 void UiSystem::setScreenSize(int w, int h) {
     screenW_ = std::max(1, w);
     screenH_ = std::max(1, h);
@@ -161,6 +163,22 @@ bool UiSystem::screenRect(const Engine& engine, const GameObject& object, Screen
     return false;
 }
 
+int UiSystem::labelPixels(const Text& t) const {
+    // Past a few hundred pixels a font costs memory and shows nothing more.
+    float px = t.fontSize * canvas().scale;
+    return std::isfinite(px) ? std::clamp(static_cast<int>(std::lround(px)), 1, 512) : 1;
+}
+
+void UiSystem::prepare(Renderer& r, Engine& engine) {
+    setScreenSize(r.viewportWidth(), r.viewportHeight());
+    if (!painter_ || &painter_->renderer() != &r) painter_ = std::make_unique<TextPainter>(r);
+    layout(engine);
+    // Labels whose text changed become textures now, before any 3D drawing.
+    for (const Node& n : nodes_)
+        if (n.text && n.visible && n.text->enabled && n.alpha > 0.001f && !n.text->text().empty())
+            painter_->label(*n.text, labelPixels(*n.text));
+}
+
 void UiSystem::draw2D(Renderer& r, Engine& engine) {
     setScreenSize(r.viewportWidth(), r.viewportHeight());
     if (!painter_ || &painter_->renderer() != &r) painter_ = std::make_unique<TextPainter>(r);
@@ -168,7 +186,8 @@ void UiSystem::draw2D(Renderer& r, Engine& engine) {
     const CanvasScale c = canvas();
     const float s = c.scale;
     // Pressed look: a button held down by a pointer that is still inside it.
-    std::vector<const Button*> pressed;
+    std::vector<const Button*>& pressed = pressedScratch_;
+    pressed.clear();
     if (pointers_)
         for (const Pointer& p : pointers_->held()) {
             auto it = captured_.find(p.id);
@@ -194,8 +213,7 @@ void UiSystem::draw2D(Renderer& r, Engine& engine) {
             }
         }
         if (n.text && n.text->enabled && !n.text->text().empty()) {
-            int px = std::max(1, static_cast<int>(std::lround(n.text->fontSize * s)));
-            const TextureHandle& t = painter_->label(*n.text, px);
+            const TextureHandle& t = painter_->label(*n.text, labelPixels(*n.text));
             if (t) {
                 float tw = static_cast<float>(t.width), th = static_cast<float>(t.height);
                 float tx = n.text->align == TextAlign::Left    ? x
@@ -220,11 +238,19 @@ void UiSystem::draw2D(Renderer& r, Engine& engine) {
     }
 }
 
-void UiSystem::drawTouchControls(Renderer& r, const Engine&) {
+void UiSystem::drawTouchControls(Renderer& r, const Engine& engine) {
     TouchLayout l = touchControls();
-    auto on = touchPressed(l, pointers_ ? pointers_->held() : std::vector<Pointer>{});
+    static const std::vector<Pointer> none;
+    auto on = touchPressed(l, pointers_ ? pointers_->held() : none);
+    // Keys and pads light the buttons too, so every way of driving shows the same.
+    DriveInput d = engine.input().drive();
+    on[static_cast<size_t>(TouchButton::SteerLeft)] = on[static_cast<size_t>(TouchButton::SteerLeft)] || d.steer < -0.3f;
+    on[static_cast<size_t>(TouchButton::SteerRight)] = on[static_cast<size_t>(TouchButton::SteerRight)] || d.steer > 0.3f;
+    on[static_cast<size_t>(TouchButton::Brake)] = on[static_cast<size_t>(TouchButton::Brake)] || d.brake > 0.3f;
+    on[static_cast<size_t>(TouchButton::Throttle)] = on[static_cast<size_t>(TouchButton::Throttle)] || d.throttle > 0.3f;
     const TextureHandle& round = r.texture("ui_round");
-    const char* labels[4] = {"<", ">", "BRAKE", "GO"};
+    static const std::string labels[4] = {"<", ">", "BRAKE", "GO"};
+    static const std::string keys[4] = {"touch.left", "touch.right", "touch.brake", "touch.go"};
     for (size_t i = 0; i < 4; ++i) {
         const ScreenRect& b = l.buttons[i];
         Color fill = on[i] ? Color{1, 1, 1, 0.55f} : Color{1, 1, 1, 0.22f};
@@ -232,7 +258,7 @@ void UiSystem::drawTouchControls(Renderer& r, const Engine&) {
         if (i == 2) fill = on[i] ? Color{1.0f, 0.35f, 0.3f, 0.75f} : Color{1.0f, 0.35f, 0.3f, 0.35f};
         r.drawRect(b.x, b.y, b.w, b.h, fill, &round);
         int px = std::max(1, static_cast<int>(std::lround((i < 2 ? 64 : 30) * canvas().scale)));
-        const TextureHandle& t = painter_->string(std::string("touch") + labels[i], labels[i], px, true, TextAlign::Center);
+        const TextureHandle& t = painter_->string(keys[i], labels[i], px, true, TextAlign::Center);
         if (t)
             r.drawRect(std::round(b.x + (b.w - t.width) / 2), std::round(b.y + (b.h - t.height) / 2),
                        static_cast<float>(t.width), static_cast<float>(t.height), Color{1, 1, 1, 0.9f}, &t);

@@ -42,6 +42,7 @@ public:
     // Input step: overlay first, then the touch controls, then buttons.
     void input(Engine& engine) override;
     void sceneUnloading(Engine& engine) override;
+    void prepare(Renderer& renderer, Engine& engine) override;
     void draw2D(Renderer& renderer, Engine& engine) override;
 
     Overlay& overlay() { return overlay_; }
@@ -50,6 +51,9 @@ public:
     // Shown when forced or once a touch was seen, in a scene with a "Player" car.
     bool touchControlsShown(const Engine& engine) const;
     TouchLayout touchControls() const;
+
+    // Texts turned into textures so far (labels, overlay, touch buttons).
+    uint64_t textPaints() const;
 
     // Where an object's element is on the screen, in pixels (after the last
     // layout); false when the object has no laid-out UI element.
@@ -73,6 +77,7 @@ private:
     void layout(const Engine& engine);
     Button* buttonAt(float x, float y) const;  // reference units, the topmost clickable
     void drawTouchControls(Renderer& r, const Engine& engine);
+    int labelPixels(const Text& text) const;
     void drawOverlay(Renderer& r);
 
     PointerState* pointers_;
@@ -87,6 +92,7 @@ private:
     std::unordered_map<int64_t, Handle> captured_;
     std::unique_ptr<TextPainter> painter_;
     uint32_t lastCollected_ = ~0u;
+    std::vector<const Button*> pressedScratch_;
 };
 
 }  // namespace lap

@@ -6,10 +6,14 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Paths.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/vehicle/VehicleController.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <limits>
 
 #include <unistd.h>
 
@@ -46,6 +50,17 @@ TEST(Mixer, ALoopWrapsAndAOneShotEnds) {
     m.mix(l, 6, 100);
     EXPECT_TRUE(m.playing(loop));
     EXPECT_FLOAT_EQ(l[2 * 5], 0.1f);  // frame 5 is frame 1 again
+}
+
+TEST(Mixer, NonsenseGainOrPitchFromGameCodeStaysSafe) {
+    Mixer m;
+    int v = m.start(ramp(10), std::nanf(""), std::nanf(""), true);
+    float out[8] = {};
+    m.mix(out, 4, 100);
+    for (float x : out) EXPECT_EQ(x, 0.0f);
+    m.set(v, 1, std::numeric_limits<float>::infinity(), true);
+    m.mix(out, 4, 100);
+    EXPECT_FLOAT_EQ(out[2 * 3], 0.7f);  // normal speed, carrying on from clip frame 4
 }
 
 TEST(Mixer, PitchPlaysFasterAndAStoppedVoiceIdStaysDead) {
@@ -147,6 +162,17 @@ TEST_F(AudioSystemTest, EngineSoundPitchFollowsTheCarsSpeed) {
     EXPECT_TRUE(v.playing);
     EXPECT_TRUE(v.loop);
     EXPECT_FLOAT_EQ(v.pitch, e->idlePitch);  // no car moving: idle
+
+    // The player's car at half its top speed: half-way up the pitch range.
+    GameObject* player = engine.createObject("Player");
+    player->tag = "Player";
+    player->addComponent<VehicleController>();
+    player->addComponent<RigidBody>()->setVelocity({e->topSpeed / 3.6f / 2, 0, 0});
+    engine.frame(1.0f / 60);
+    EXPECT_NEAR(audio.voiceOf(*e).pitch, (e->idlePitch + e->topPitch) / 2, 1e-4);
+    player->getComponent<RigidBody>()->setVelocity({e->topSpeed, 0, 0});  // far past it: capped
+    engine.frame(1.0f / 60);
+    EXPECT_NEAR(audio.voiceOf(*e).pitch, e->topPitch, 1e-4);
 }
 
 TEST(AudioSilence, AMissingClipOrNoDeviceIsSilentAndHarmless) {

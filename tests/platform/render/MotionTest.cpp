@@ -70,5 +70,15 @@ TEST(Particles, EmitAtTheirRateLiveTheirLifeAndVanishWhenInactive) {
     EXPECT_TRUE(p->particles().empty());
 }
 
+TEST(Particles, AHugeRateIsBoundedByTheRoomLeft) {
+    Engine e;
+    auto* p = e.createObject("Fire")->addComponent<ParticleEmitter>();
+    p->rate = 1e30f;
+    p->maxParticles = 50;
+    p->step(0.1f);
+    p->step(0.1f);
+    EXPECT_EQ(p->particles().size(), 50u);
+}
+
 }  // namespace
 }  // namespace lap

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 namespace lap::test {
@@ -17,6 +18,8 @@ protected:
     static constexpr int kWidth = 320, kHeight = 180;
 
     void SetUp() override {
+        // Always the offscreen driver: the same pixels with or without a display.
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
         std::string error;
         WindowOptions o;
         o.width = kWidth;

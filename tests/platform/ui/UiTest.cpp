@@ -82,11 +82,17 @@ TEST_F(UiPixels, ALabelIsPaintedAgainOnlyWhenItsTextChanges) {
     t->setInitialText("I");
     t->fontSize = 120;
     Screenshot narrow = draw();
+    const uint64_t first = ui.textPaints();
+    EXPECT_EQ(first, 1u);
+    t->color = Color{0, 1, 0, 1};  // a colour change tints the same texture
+    t->setText("I");               // the same text again is no change
     Screenshot again = draw();
-    EXPECT_EQ(narrow.rgba, again.rgba);
-    t->setInitialText("WWWWWW");
+    EXPECT_EQ(ui.textPaints(), first);
+    EXPECT_NE(narrow.rgba, again.rgba);
+    t->setText("WWWWWW");
     Screenshot wide = draw();
-    EXPECT_GT(changed(narrow, wide, 0, 0, 320, 180), 300);
+    EXPECT_EQ(ui.textPaints(), first + 1);
+    EXPECT_GT(changed(again, wide, 0, 0, 320, 180), 300);
 }
 
 TEST_F(UiPixels, FillAmountPaintsThatShareOfTheBarFromTheLeft) {
