@@ -87,6 +87,59 @@ Pixels carPaint(Rgb body, Rgb stripe, bool twoStripes) {
     });
 }
 
+// Signed distance, in heights of the picture, outside a rounded rectangle that
+// fills the picture but for a margin; negative inside. `aspect` is the width over
+// the height of the picture as it will be shown, so the corners come out round.
+float roundedRectDistance(float u, float v, float aspect, float radius, float margin) {
+    float x = (u - 0.5f) * aspect, y = v - 0.5f;
+    float hx = aspect * 0.5f - margin - radius, hy = 0.5f - margin - radius;
+    float dx = std::fmax(std::fabs(x) - hx, 0.0f), dy = std::fmax(std::fabs(y) - hy, 0.0f);
+    float outside = std::sqrt(dx * dx + dy * dy) - radius;
+    float inside = std::fmin(std::fmax(std::fabs(x) - hx, std::fabs(y) - hy), 0.0f);
+    return outside + inside;
+}
+
+// Inside a five-pointed star centred at (cx, cy) with outer radius r, point up.
+bool inStar(float x, float y, float cx, float cy, float r) {
+    const float inner = r * 0.42f;
+    float px[10], py[10];
+    for (int i = 0; i < 10; ++i) {
+        float a = 1.5707963f + i * 0.62831853f;
+        float rr = (i % 2) ? inner : r;
+        px[i] = cx + rr * std::cos(a);
+        py[i] = cy + rr * std::sin(a);
+    }
+    bool in = false;  // even-odd crossing test
+    for (int i = 0, j = 9; i < 10; j = i++)
+        if ((py[i] > y) != (py[j] > y) && x < (px[j] - px[i]) * (y - py[i]) / (py[j] - py[i]) + px[i]) in = !in;
+    return in;
+}
+
+// The result-screen banner of a selection: checkered bands top and bottom,
+// the selection's paint in the middle with its stripe colour as speed lines,
+// and a white star in the centre.
+Pixels resultBanner(Rgb body, Rgb stripe) {
+    return paint(256, 128, [&](float u, float v, int x, int y, float* c) {
+        Rgb k = mixRgb(body, Rgb{body.r * 0.62f, body.g * 0.62f, body.b * 0.62f}, std::fabs(v - 0.5f) * 2.2f);
+        float band = std::fabs(v - 0.5f);
+        if (band > 0.34f) {
+            bool odd = (static_cast<int>(u * 16) + static_cast<int>(v * 16)) % 2;
+            k = odd ? Rgb{0.08f, 0.08f, 0.09f} : Rgb{0.96f, 0.96f, 0.96f};
+        } else if (band > 0.31f) {
+            k = stripe;
+        } else {
+            // Slanted speed lines on both sides of the star.
+            float side = std::fabs(u - 0.5f);
+            float slant = std::fmod(u * 14.0f + v * 2.0f, 1.0f);
+            if (side > 0.17f && side < 0.44f && slant < 0.22f) k = mixRgb(k, stripe, 0.85f);
+            if (inStar(u * 2.0f, v, 1.0f, 0.5f, 0.27f)) k = {0.98f, 0.98f, 0.96f};
+            else if (inStar(u * 2.0f, v, 1.0f, 0.5f, 0.31f)) k = {0.1f, 0.1f, 0.12f};
+        }
+        float grain = (noise01(x, y, 41) - 0.5f) * 0.025f;
+        set(c, {k.r + grain, k.g + grain, k.b + grain});
+    });
+}
+
 }  // namespace
 
 bool Pixels::hasAlpha() const {
@@ -149,9 +202,11 @@ bool makeGeneratedTexture(std::string_view name, Pixels& out) {
 }
 
 const std::vector<std::string>& shippedTextureNames() {
-    static const std::vector<std::string> names = {"paint_0", "paint_1", "paint_2", "paint_3", "paint_4",
-                                                   "paint_5", "paint_6", "paint_7", "tyre",    "asphalt",
-                                                   "grass",   "road_lines"};
+    static const std::vector<std::string> names = {
+        "paint_0",  "paint_1",  "paint_2",  "paint_3",  "paint_4",  "paint_5",   "paint_6", "paint_7",
+        "tyre",     "asphalt",  "grass",    "road_lines",
+        "banner_0", "banner_1", "banner_2", "banner_3", "banner_4", "banner_5",  "banner_6", "banner_7",
+        "ui_button", "ui_fade", "turntable"};
     return names;
 }
 
@@ -165,6 +220,43 @@ bool makeShippedTexture(std::string_view name, Pixels& out) {
     if (name.size() == 7 && name.substr(0, 6) == "paint_" && name[6] >= '0' && name[6] <= '7') {
         int k = name[6] - '0';
         out = carPaint(bodies[k], stripes[k], k % 2 == 1);
+    } else if (name.size() == 8 && name.substr(0, 7) == "banner_" && name[7] >= '0' && name[7] <= '7') {
+        int k = name[7] - '0';
+        out = resultBanner(bodies[k], stripes[k]);
+    } else if (name == "ui_button") {
+        // A wide rounded button: lighter at the top, a bevel at the bottom edge,
+        // white so that an image's colour tints it. Made for about 3:1 buttons.
+        out = paint(192, 64, [](float u, float v, int, int, float* c) {
+            const float aspect = 3.0f;
+            float d = roundedRectDistance(u, v, aspect, 0.22f, 0.02f);
+            float a = std::clamp(0.5f - d * 64.0f, 0.0f, 1.0f);
+            float k = 0.80f + 0.20f * v;
+            if (v > 0.56f && v < 0.9f) k += 0.08f * (1.0f - std::fabs(v - 0.73f) / 0.17f);  // gloss
+            float bevel = roundedRectDistance(u, v - 0.09f, aspect, 0.22f, 0.02f);
+            if (bevel > 0.0f && d <= 0.0f) k *= 0.66f;  // the darker lip along the bottom
+            set(c, {k, k, k}, a);
+        });
+    } else if (name == "ui_fade") {
+        // Clear at the top of the picture, dark at the bottom: shade behind UI
+        // that sits over the 3D view. Not a power of two, so it is clamped at
+        // its edges instead of repeating (which would draw a line along the top).
+        out = paint(6, 120, [](float, float v, int, int, float* c) {
+            float t = std::clamp(1.0f - v, 0.0f, 1.0f);
+            set(c, {0, 0, 0}, t * t * (3 - 2 * t));
+        });
+    } else if (name == "turntable") {
+        // The showroom's round platform seen from above: brushed rings, a lit rim.
+        out = paint(256, 256, [](float u, float v, int x, int y, float* c) {
+            float r = std::hypot(u - 0.5f, v - 0.5f) * 2;
+            float a = std::clamp((1.0f - r) * 128.0f, 0.0f, 1.0f);
+            float ring = 0.5f + 0.5f * std::sin(r * 90.0f);
+            float k = 0.16f + 0.05f * ring + 0.03f * (noise01(x, y, 51) - 0.5f);
+            Rgb col{k, k, k * 1.08f};
+            if (r > 0.9f) col = mixRgb(col, Rgb{0.35f, 0.75f, 1.0f}, std::clamp((r - 0.9f) * 25.0f, 0.0f, 1.0f) *
+                                                                    std::clamp((1.0f - r) * 40.0f, 0.0f, 1.0f));
+            if (std::fabs(r - 0.62f) < 0.012f) col = {0.45f, 0.47f, 0.52f};
+            set(c, col, a);
+        });
     } else if (name == "tyre") {
         // Upper half: the tread (wraps round the tyre); lower half: the rim seen side-on.
         out = paint(128, 128, [](float u, float v, int, int, float* c) {

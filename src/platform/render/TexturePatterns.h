@@ -1,6 +1,7 @@
 // Textures made in code: the generated patterns every scene may name without
 // a file ("white", "checker"...), and the pictures behind the shipped texture
-// files (car paints, tyres, road), which the content tool writes as PNG.
+// files (car paints, tyres, road, result banners, menu pieces), which the
+// content tool writes as PNG.
 #pragma once
 
 #include <cstdint>
