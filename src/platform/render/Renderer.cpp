@@ -108,7 +108,10 @@ void main() {
     // The view ray through this corner; it interpolates linearly across the screen.
     vec4 a = uInvViewProj * vec4(p, -1.0, 1.0);
     vec4 b = uInvViewProj * vec4(p, 1.0, 1.0);
-    vDir = b.xyz / b.w - a.xyz / a.w;
+    // Unit length here: the far corner rays are all as long as each other, so the
+    // interpolation stays exact, and the fragment stage's mediump cannot overflow
+    // squaring a far-clip-long vector.
+    vDir = normalize(b.xyz / b.w - a.xyz / a.w);
     gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
