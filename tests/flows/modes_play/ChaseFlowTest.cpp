@@ -1,0 +1,131 @@
+// The chase (scene 2) played by the built game: a computer-driven run through
+// the four gates wins at the flag, a player who never sets off runs out of
+// time, one who crawls along is beaten to the flag by a black car, and the
+// pause panel stops the clock and leads back to the title.
+#include "GameRun.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace lap::modes {
+namespace {
+
+constexpr int kChase = 2;
+
+// "00:02:31" in display seconds.
+int clockSeconds(const TraceLine& l) {
+    int h = 0, m = 0, s = 0;
+    return std::sscanf(labelText(l).c_str(), "%d:%d:%d", &h, &m, &s) == 3 ? h * 3600 + m * 60 + s : -1;
+}
+
+int metres(const TraceLine& l) { return std::atoi(labelText(l).c_str()); }
+
+// A gate is passed when the distance label jumps from the gate just reached to
+// the next one, hundreds of metres on.
+int gatesPassed(const GameRun& run) {
+    int gates = 0, last = -1;
+    for (const TraceLine& l : run.events("label Distance ")) {
+        if (last >= 0 && metres(l) > last + 200) ++gates;
+        last = metres(l);
+    }
+    return gates;
+}
+
+// The trace without the countdown and distance lines, for failure messages.
+std::string story(const GameRun& run) {
+    std::string s;
+    for (const TraceLine& l : run.lines)
+        if (!l.event.starts_with("label CountDown") && !l.event.starts_with("label Distance") && s.size() < 6000)
+            s += std::to_string(l.frame) + " " + l.event + "\n";
+    return s;
+}
+
+TEST(ChaseFlow, AutodriveThroughTheFourGatesReachesTheFlagFirstAndWins) {
+    GameRun run = playScene(kChase, "0 autodrive on\n", 80);
+    ASSERT_EQ(run.code, 0) << run.out.substr(0, 2000);
+    const std::vector<std::string> scenes = run.scenes();
+    ASSERT_EQ(scenes, (std::vector<std::string>{"scene 2 chase", "scene 6 won"})) << story(run);
+
+    EXPECT_EQ(gatesPassed(run), 4) << story(run);
+    // The clock never came close to running out on the way.
+    int closest = 1 << 30;
+    for (const TraceLine& l : run.events("label CountDown ")) closest = std::min(closest, clockSeconds(l));
+    EXPECT_GT(closest, 60) << "display seconds left at the tightest moment";
+    // About a minute of driving at the computer driver's 120 km/h.
+    const TraceLine won = run.events("scene 6")[0];
+    EXPECT_GT(won.time, 50);
+    EXPECT_LT(won.time, 75);
+    // The last distance shown is the run-in to the flag.
+    ASSERT_FALSE(run.events("label Distance ").empty());
+    EXPECT_LT(metres(run.events("label Distance ").back()), 40);
+}
+
+// Throttle for half a second, then the brake, every second: a crawl at 80 to 100 km/h.
+std::string crawl() {
+    std::string s = "0 hold Up 4\n";
+    for (int t = 4; t < 90; ++t)
+        s += std::to_string(t) + " hold Up 0.45\n" + std::to_string(t) + ".5 hold Down 0.22\n";
+    return s;
+}
+
+struct LossCase {
+    const char* name;
+    std::string script;
+    bool clockRanOut;  // else a black car took the flag
+    int minGates;
+};
+
+TEST(ChaseFlow, ADawdlerLosesToTheClockAndACrawlerToABlackCarAtTheFlag) {
+    const std::vector<LossCase> cases = {
+        {"standing still", "", true, 0},
+        {"crawling", crawl(), false, 3},
+    };
+    for (const LossCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameRun run = playScene(kChase, c.script, 90);
+        ASSERT_EQ(run.code, 0) << run.out.substr(0, 2000);
+        ASSERT_EQ(run.scenes(), (std::vector<std::string>{"scene 2 chase", "scene 5 lost"})) << story(run);
+        const std::vector<TraceLine> clock = run.events("label CountDown ");
+        ASSERT_FALSE(clock.empty());
+        if (c.clockRanOut) EXPECT_EQ(clockSeconds(clock.back()), 0) << labelText(clock.back());
+        else EXPECT_GT(clockSeconds(clock.back()), 30) << "time was left: the loss came from a car at the flag";
+        EXPECT_GE(gatesPassed(run), c.minGates) << story(run);
+        if (c.clockRanOut) {
+            // Nobody moved: the first gate stays 350 m off (the label may never
+            // change), and 24 s of countdown (240 display seconds falling ten a
+            // second) run out.
+            for (const TraceLine& l : run.events("label Distance ")) EXPECT_GE(metres(l), 345) << l.event;
+            EXPECT_NEAR(run.events("scene 5")[0].time, 24.0, 0.1);
+        }
+    }
+}
+
+TEST(ChaseFlow, PauseStopsTheClockResumeRestartsItAndTheMenuButtonLeadsToTheTitle) {
+    GameRun run = playScene(kChase,
+                            "0 autodrive on\n10 press PauseButton\n13 press ResumeButton\n"
+                            "16 press PauseButton\n17 press MenuButton\n18 quit\n",
+                            30);
+    ASSERT_EQ(run.code, 0) << run.out.substr(0, 2000);
+    ASSERT_EQ(run.scenes(), (std::vector<std::string>{"scene 2 chase", "scene 0 title"})) << story(run);
+
+    // Frames 601 to 779 lie inside the first pause: the clock and the distance stand still.
+    bool movedWhilePaused = false, movedAfter = false;
+    for (const TraceLine& l : run.lines) {
+        const bool hud = l.event.starts_with("label CountDown") || l.event.starts_with("label Distance");
+        if (hud && l.frame > 601 && l.frame < 780) movedWhilePaused = true;
+        if (hud && l.frame > 790 && l.frame < 950) movedAfter = true;
+    }
+    EXPECT_FALSE(movedWhilePaused) << story(run);
+    EXPECT_TRUE(movedAfter) << "the run goes on after the resume";
+    // Game time lags run time by the two pauses: 3 s, then 1 s up to the menu.
+    const TraceLine title = run.events("scene 0")[0];
+    EXPECT_NEAR(title.frame / 60.0 - title.time, 4.0, 0.1);
+}
+
+}  // namespace
+}  // namespace lap::modes

@@ -1,0 +1,120 @@
+// The endless run (scene 3): four minutes of computer driving down the looping
+// road, over the ramp of each loop, paused twice and left by the menu button.
+// The built game shows the points in its trace; an in-process run of the same
+// script on the same content watches the road and the number of objects.
+#include "app/App.h"
+#include "app/Script.h"
+#include "app/ScriptPlayer.h"
+#include "GameRun.h"
+#include "garage/GameManagerScript.h"
+#include "platform/core/Engine.h"
+#include "platform/render/TexturePatterns.h"
+#include "platform/scene/ContentLibrary.h"
+#include "platform/vehicle/GamePhysics.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace lap::modes {
+namespace {
+
+constexpr int kEndless = 3;
+// Run time, seconds: a pause from 100 to 105, another from 240 until the menu button at 242.
+const std::string kScript =
+    "0 autodrive on\n100 press PauseButton\n105 press ResumeButton\n240 press PauseButton\n242 press MenuButton\n"
+    "243 quit\n";
+
+TEST(EndlessFlow, RampFlightsEarnTenPointsALoopUntilThePauseMenuLeadsToTheTitle) {
+    GameRun run = playScene(kEndless, kScript, 250);
+    ASSERT_EQ(run.code, 0) << run.out.substr(0, 2000);
+    ASSERT_EQ(run.scenes(), (std::vector<std::string>{"scene 3 endless", "scene 0 title"}));
+
+    // Every launch adds ten, shown on the label and saved under PointCount.
+    const std::vector<TraceLine> points = run.events("label Points ");
+    ASSERT_GE(points.size(), 12u) << "one ramp a loop of about 500 m at 120 km/h";
+    int expected = 0;
+    for (const TraceLine& l : points) {
+        expected += 10;
+        EXPECT_EQ(labelText(l), std::to_string(expected)) << "frame " << l.frame;
+    }
+    EXPECT_EQ(run.events("store PointCount ").back().event, "store PointCount " + std::to_string(expected));
+
+    // Nothing is earned while paused; the run goes on after the resume.
+    for (const TraceLine& l : points) {
+        EXPECT_FALSE(l.frame > 100 * 60 + 1 && l.frame < 105 * 60) << "points while paused, frame " << l.frame;
+    }
+    EXPECT_TRUE(std::any_of(points.begin(), points.end(), [](const TraceLine& l) { return l.frame > 106 * 60; }));
+    // Game time lags run time by both pauses (5 s and 2 s) when the title loads.
+    const TraceLine title = run.events("scene 0")[0];
+    EXPECT_NEAR(title.frame / 60.0, 242, 0.1);
+    EXPECT_NEAR(title.frame / 60.0 - title.time, 7.0, 0.1);
+}
+
+TEST(EndlessFlow, TheRoadStaysUnderTheCarAndTheSceneryItSpawnsDoesNotPileUp) {
+    GameManagerScript::pointCount = 0;
+    GameManagerScript::sliderCount = 0;
+    registerGeneratedTextures();
+    TypeRegistry reg;
+    registerAllTypes(reg);
+    ContentLibrary lib(LAPLINE_CONTENT_DIR, reg);
+    std::vector<ContentError> errs;
+    ASSERT_TRUE(lib.loadIndex(errs)) << (errs.empty() ? "" : errs[0].text());
+    ContentScenes scenes(lib);
+    ScriptParse script = parseScript(kScript);
+    ASSERT_TRUE(script.error.empty()) << script.error;
+
+    Engine e;
+    e.setSceneSource(&scenes);
+    ScriptPlayer player(std::move(script.commands));
+    e.addSystem(&player);
+    GamePhysics physics;  // after the engine, so it goes first
+    physics.install(e);
+    std::string error;
+    ASSERT_TRUE(e.loadSceneNow(kEndless, error)) << error;
+    const size_t atStart = e.objectCount();
+    ObjectRef car = e.findByName("PlayerCar");
+    ASSERT_TRUE(car);
+
+    size_t most = 0, mostCopies = 0;
+    float lowest = 1e9f, furthestBehind = -1e9f;
+    for (int frame = 0; frame < 230 * 60; ++frame) {
+        e.frame(1.0f / 60);
+        most = std::max(most, e.objectCount());
+        const Vec3 at = car->transform().position();
+        lowest = std::min(lowest, at.y);
+        if (frame % 60) continue;
+        // Spawned scenery copies are named after the template's root.
+        size_t copies = 0;
+        for (GameObject* o : e.roots()) {
+            if (o->name != "Scenery") continue;
+            ++copies;
+            furthestBehind = std::max(furthestBehind, at.x - o->transform().position().x);
+        }
+        mostCopies = std::max(mostCopies, copies);
+        for (const char* tile : {"Ground1", "Ground2", "Ground3", "Ground4", "Ground5"}) {
+            const float x = e.findByName(tile)->transform().position().x;
+            ASSERT_GT(x, at.x - 170) << tile << " stayed behind, frame " << frame;
+            ASSERT_LT(x, at.x + 500) << tile << " ran ahead, frame " << frame;
+        }
+    }
+    const Vec3 end = car->transform().position();
+    e.removeSystem(&player);
+    physics.uninstall();
+
+    EXPECT_GT(end.x, 7000) << "four minutes at 120 km/h";
+    EXPECT_GT(lowest, -1) << "the car never fell off the end of the road";
+    EXPECT_GE(GameManagerScript::pointCount, 120);
+    // Each jumping tile spawns two copies of about 33 objects, and each copy
+    // goes once it lies 40 m behind: about ten copies live at once, and as
+    // many leave as arrive, so the scene stays within a few copies of its
+    // starting size however long the run.
+    EXPECT_LE(mostCopies, 14u);
+    EXPECT_LT(furthestBehind, 60) << "metres a copy lay behind the car";
+    EXPECT_LE(most, atStart + 3 * 33) << "started with " << atStart;
+}
+
+}  // namespace
+}  // namespace lap::modes
