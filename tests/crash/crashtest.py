@@ -142,12 +142,23 @@ def main():
             print("crash: the uninterrupted session itself fails: " + why)
             return 1
 
+    # And how long the buying part alone takes (it ends by 15 s of game time).
+    with tempfile.TemporaryDirectory() as data:
+        seed(os.path.join(data, "progress.db"))
+        shopping = argparse.Namespace(**vars(args))
+        shopping.seconds = min(args.seconds, 15.0)
+        start = time.monotonic()
+        run_game(shopping, data, None)
+        shop_span = max(time.monotonic() - start, 0.01)
+
     intact = atomic = purchases = 0
     problems = []
     for i in range(args.runs):
         with tempfile.TemporaryDirectory() as data:
             seed(os.path.join(data, "progress.db"))
-            trace = run_game(args, data, rng.uniform(0.0, span))
+            # The buying part is short next to the drive, so half the kills go there.
+            at = rng.uniform(0.0, shop_span if i % 2 == 0 else span)
+            trace = run_game(args, data, at)
             ok, bought, whole, why = check(data, trace)
             intact += ok and not why
             purchases += bought
