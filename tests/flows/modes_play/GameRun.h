@@ -2,13 +2,12 @@
 // back its trace, one event a line: "<frame> <game time> <event>".
 #pragma once
 
+#include "support/GameRun.h"
+
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -66,17 +65,14 @@ inline GameRun playScene(int scene, const std::string& script, double seconds) {
     const std::filesystem::path dir = freshDataDir();
     const std::filesystem::path scriptFile = dir / "run.script";
     std::ofstream(scriptFile) << script;
-    const std::string cmd = std::string(LAPLINE_BINARY) + " --headless --trace --content " + LAPLINE_CONTENT_DIR +
-                            " --scene " + std::to_string(scene) + " --seconds " + std::to_string(seconds) +
-                            " --script " + scriptFile.string() + " --data-dir " + (dir / "data").string() + " 2>&1";
+    using lap::testing::quoted;
+    const lap::testing::GameRun run = lap::testing::runProgram(
+        LAPLINE_BINARY, "--headless --trace --content " + quoted(LAPLINE_CONTENT_DIR) + " --scene " +
+                            std::to_string(scene) + " --seconds " + std::to_string(seconds) + " --script " +
+                            quoted(scriptFile.string()) + " --data-dir " + quoted((dir / "data").string()));
     GameRun r;
-    if (FILE* p = popen(cmd.c_str(), "r")) {
-        std::array<char, 4096> buf;
-        size_t n;
-        while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-        const int status = pclose(p);
-        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
+    r.code = run.code;
+    r.out = run.out;
     std::istringstream in(r.out);
     for (std::string line; std::getline(in, line);) {
         TraceLine t;

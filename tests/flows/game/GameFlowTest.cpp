@@ -1,0 +1,102 @@
+// Whole games on the shipped content, as a player would go through them: from
+// the title to the garage, a purchase, the loading screen, a race driven by the
+// computer driver to a win and back to the menu; a race lost by standing still;
+// and the chase and the endless road from the menu.
+#include "platform/store/Store.h"
+#include "support/GameRun.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using lap::testing::GameRun;
+using lap::testing::quoted;
+using lap::testing::TestDir;
+
+GameRun play(const TestDir& dir, int scene, const std::string& script, int seconds) {
+    std::ofstream(dir / "s.txt") << script;
+    return lap::testing::runProgram(
+        LAPLINE_BINARY, "--headless --trace --scene " + std::to_string(scene) + " --seconds " + std::to_string(seconds) +
+                            " --script " + quoted((dir / "s.txt").string()) + " --data-dir " +
+                            quoted((dir / "data").string()));
+}
+
+// The scene loads of a trace, in order, as "<index> <name>".
+std::vector<std::string> scenes(const GameRun& run) {
+    std::vector<std::string> out;
+    size_t at = 0;
+    while ((at = run.out.find(" scene ", at)) != std::string::npos) {
+        size_t end = run.out.find('\n', at);
+        out.push_back(run.out.substr(at + 7, end - at - 7));
+        at = end;
+    }
+    return out;
+}
+
+// Button presses every `step` seconds from `from` to `to`: a press finds nothing
+// until its scene is up, so the run needs no knowledge of how long a race takes.
+std::string pressEvery(const std::string& button, int from, int to, int step = 2) {
+    std::string s;
+    for (int t = from; t <= to; t += step) s += std::to_string(t) + " press " + button + "\n";
+    return s;
+}
+
+TEST(GameFlow, BuyASelectionRaceItToAWinAndGoBackToTheMenu) {
+    TestDir dir("lapline-game");
+    {
+        lap::Store seed;
+        ASSERT_TRUE(seed.open(dir / "data" / "progress.db"));
+        seed.setInt("PointCount", 650);
+        seed.flush();
+    }
+    GameRun run = play(dir, 0,
+                       "0.5 press TapToPlay\n1.5 press GarageButton\n2.5 press NextButton\n3.5 press BuyButton\n"
+                       "5 press PlayButton\n6 autodrive on\n" +
+                           pressEvery("MenuButton", 40, 400) + "405 quit\n",
+                       420);
+    ASSERT_EQ(run.code, 0) << run.out.substr(0, 3000);
+    EXPECT_EQ(scenes(run), (std::vector<std::string>{"0 title", "1 garage", "4 loading", "8 race1", "6 won", "0 title"}))
+        << run.out.substr(0, 3000);
+    EXPECT_TRUE(run.has("store Fill1 1"));
+    EXPECT_TRUE(run.has("store PointCount 450"));
+    for (const char* label : {"\"0/3\"", "\"1/3\"", "\"2/3\"", "\"FINISH\"", "\"WINNER\""})
+        EXPECT_TRUE(run.has(label)) << label;
+    EXPECT_TRUE(run.has("log Win..."));
+    EXPECT_LT(run.at("\"1/3\""), run.at("\"2/3\""));
+    EXPECT_LT(run.at("log Win..."), run.at("scene 6 won"));
+
+    // What was bought is still there for the next run.
+    lap::Store again;
+    ASSERT_TRUE(again.open(dir / "data" / "progress.db"));
+    EXPECT_EQ(again.getInt("Fill1"), 1);
+}
+
+TEST(GameFlow, APlayerWhoStandsStillLosesTheRace) {
+    TestDir dir("lapline-game");
+    GameRun run = play(dir, 7, pressEvery("MenuButton", 30, 400) + "405 quit\n", 420);
+    ASSERT_EQ(run.code, 0) << run.out.substr(0, 3000);
+    EXPECT_EQ(scenes(run), (std::vector<std::string>{"7 race0", "5 lost", "0 title"})) << run.out.substr(0, 3000);
+    EXPECT_TRUE(run.has("log Loose..."));
+    EXPECT_TRUE(run.has("\"LOOSER\""));
+    EXPECT_FALSE(run.has("log Win..."));
+}
+
+TEST(GameFlow, TheChaseAndTheEndlessRoadFromTheMenu) {
+    TestDir dir("lapline-game");
+    GameRun run = play(dir, 0,
+                       "0.5 press TapToPlay\n1.5 press ChaseButton\n2 autodrive on\n" + pressEvery("MenuButton", 66, 100) +
+                           "101 press TapToPlay\n102 press EndlessButton\n170 press PauseButton\n172 press MenuButton\n"
+                           "175 quit\n",
+                       180);
+    ASSERT_EQ(run.code, 0) << run.out.substr(0, 3000);
+    EXPECT_EQ(scenes(run),
+              (std::vector<std::string>{"0 title", "2 chase", "6 won", "0 title", "3 endless", "0 title"}))
+        << run.out.substr(0, 3000);
+    EXPECT_TRUE(run.has("store PointCount")) << "ramp flights on the endless road earn points";
+}
+
+}  // namespace
