@@ -1,0 +1,169 @@
+// A whole race scene of the shipped game, headless, the way the app runs it:
+// content loader, physics, ten cars, the lap and placing rules, the progress
+// store on disk, the computer driver at the player's wheel. Measures simulated
+// frames per second, the time from an empty engine to the first frame of a
+// race, and the time a frame takes that switches from one race to another.
+#include "app/App.h"
+#include "platform/core/Engine.h"
+#include "platform/render/TexturePatterns.h"
+#include "platform/scene/ContentLibrary.h"
+#include "platform/store/Store.h"
+#include "platform/vehicle/GamePhysics.h"
+#include "state/SceneIndex.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace lap;
+namespace fs = std::filesystem;
+
+constexpr float kDt = 1.0f / 60;
+constexpr double kFrameBudgetMs = 1000.0 / 60;
+constexpr int kFirstRace = 7;  // selection 0's race
+constexpr int kRaceCount = 8;
+
+using Clock = std::chrono::steady_clock;
+double msSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// Everything the headless app puts around its engine, in the app's order.
+struct Game {
+    TypeRegistry registry;
+    std::unique_ptr<ContentLibrary> library;
+    std::unique_ptr<ContentScenes> scenes;
+    Store store;
+    Engine engine;
+    GamePhysics physics;  // after the engine, so it goes first
+
+    explicit Game(const fs::path& dataDir) {
+        registerGeneratedTextures();
+        registerAllTypes(registry);
+        library = std::make_unique<ContentLibrary>(LAPLINE_CONTENT_DIR, registry);
+        std::vector<ContentError> errors;
+        if (!library->loadIndex(errors)) std::fprintf(stderr, "race_bench: the scene list cannot be read\n");
+        scenes = std::make_unique<ContentScenes>(*library);
+        store.open(dataDir / "progress.db");
+        engine.setStore(&store);
+        engine.setSceneSource(scenes.get());
+        physics.install(engine);
+        engine.input().autodrive = true;
+    }
+    ~Game() {
+        engine.clearScene();
+        physics.uninstall();
+    }
+    bool load(int scene) {
+        std::string error;
+        if (engine.loadSceneNow(scene, error)) return true;
+        std::fprintf(stderr, "race_bench: scene %d: %s\n", scene, error.c_str());
+        return false;
+    }
+    int currentScene() const { return engine.sceneIndex(); }
+};
+
+fs::path scratchDir(const std::string& name) {
+    fs::path d = fs::temp_directory_path() / name;
+    fs::remove_all(d);
+    fs::create_directories(d);
+    return d;
+}
+
+Game& shared() {
+    static Game g(scratchDir("lapline-race-bench-shared"));
+    static bool loaded = g.load(kFirstRace);
+    (void)loaded;
+    return g;
+}
+
+// One frame of a race under way; a race that ends is started again off the clock.
+void BM_RaceFrame(benchmark::State& state) {
+    Game& g = shared();
+    for (auto _ : state) {
+        g.engine.frame(kDt);
+        if (g.currentScene() != kFirstRace) {
+            state.PauseTiming();
+            g.load(kFirstRace);
+            state.ResumeTiming();
+        }
+    }
+}
+BENCHMARK(BM_RaceFrame)->Unit(benchmark::kMicrosecond);
+
+// The frame that applies a switch from one race to the next one.
+void BM_RaceSwitch(benchmark::State& state) {
+    Game& g = shared();
+    int next = kFirstRace;
+    for (auto _ : state) {
+        next = kFirstRace + (next - kFirstRace + 1) % kRaceCount;
+        g.engine.loadScene(next);
+        g.engine.frame(kDt);
+        state.PauseTiming();
+        for (int i = 0; i < 30; ++i) g.engine.frame(kDt);
+        state.ResumeTiming();
+    }
+    g.load(kFirstRace);
+}
+BENCHMARK(BM_RaceSwitch)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    // Cold start: a fresh library reads and checks every file the race needs.
+    const fs::path dir = scratchDir("lapline-race-bench");
+    const auto t0 = Clock::now();
+    auto game = std::make_unique<Game>(dir);
+    if (!game->load(kFirstRace)) return 1;
+    game->engine.frame(kDt);
+    const double firstFrameMs = msSince(t0);
+
+    // Three minutes of racing, most of a race, frame by frame.
+    std::vector<double> frames;
+    const int kFrames = 3 * 60 * 60;
+    const auto r0 = Clock::now();
+    for (int i = 0; i < kFrames && game->currentScene() == kFirstRace; ++i) {
+        const auto f0 = Clock::now();
+        game->engine.frame(kDt);
+        frames.push_back(msSince(f0));
+    }
+    const double runMs = msSince(r0);
+    const double fps = 1000.0 * static_cast<double>(frames.size()) / runMs;
+    const double meanMs = runMs / static_cast<double>(frames.size());
+    const double worstMs = *std::max_element(frames.begin(), frames.end());
+
+    // Switches race to race, each measured over the frame that applies it.
+    std::vector<double> switches;
+    for (int i = 1; i <= 2 * kRaceCount; ++i) {
+        game->engine.loadScene(kFirstRace + i % kRaceCount);
+        const auto s0 = Clock::now();
+        game->engine.frame(kDt);
+        switches.push_back(msSince(s0));
+        for (int k = 0; k < 30; ++k) game->engine.frame(kDt);
+    }
+    game.reset();
+    fs::remove_all(dir);
+
+    std::printf("race: %zu frames simulated at %.0f frames/s (mean %.3f ms, median %.3f ms, worst %.2f ms)\n",
+                frames.size(), fps, meanMs, median(frames), worstMs);
+    std::printf("race: first frame %.1f ms after an empty engine (goal < 200 ms)\n", firstFrameMs);
+    std::printf("race: scene switch %.1f ms median, %.1f ms worst of %zu (goal < 50 ms)\n", median(switches),
+                *std::max_element(switches.begin(), switches.end()), switches.size());
+    std::printf("ratio race-frame/frame-budget: %.4f\n", meanMs / kFrameBudgetMs);
+    return 0;
+}
