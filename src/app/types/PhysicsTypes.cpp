@@ -2,6 +2,7 @@
 // A rigid body's velocity, gravity switch and axis freezes go through its
 // setters, so the world sees them as changes to apply.
 #include "app/types/Types.h"
+#include "platform/vehicle/SpeedReadout.h"
 #include "platform/physics/Colliders.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/vehicle/AiVehicleController.h"
@@ -29,6 +30,10 @@ TypeBuilder<C>& colliderFields(TypeBuilder<C>&& t) {
 }  // namespace
 
 void registerPhysicsTypes(TypeRegistry& r) {
+    r.add<SpeedReadout>("SpeedReadout")
+        .field("car", &SpeedReadout::car, Need::Optional)
+        .field("label", &SpeedReadout::label, Need::Optional)
+        .field("interval", &SpeedReadout::interval);
     colliderFields(r.add<BoxCollider>("BoxCollider")).field("center", &BoxCollider::center).field("size", &BoxCollider::size);
     colliderFields(r.add<SphereCollider>("SphereCollider"))
         .field("center", &SphereCollider::center)
