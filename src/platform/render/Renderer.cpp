@@ -42,7 +42,10 @@ layout(location = 9) in vec3 iNormal2;
 layout(location = 10) in vec4 iColor;
 layout(location = 11) in vec4 iParams;  // tiling u, tiling v, shine, unlit
 uniform mat4 uViewProj;
-out vec3 vWorld;
+uniform vec3 uCamPos;
+// From the surface to the camera, worked out here at full precision: world
+// positions run to kilometres, far beyond what the fragment stage's mediump holds.
+out highp vec3 vToCam;
 out vec3 vNormal;
 out vec2 vUv;
 flat out vec4 vColor;
@@ -50,7 +53,7 @@ flat out vec2 vMaterial;  // shine, unlit
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     vec4 w = model * vec4(aPos, 1.0);
-    vWorld = w.xyz;
+    vToCam = uCamPos - w.xyz;
     vNormal = mat3(iNormal0, iNormal1, iNormal2) * aNormal;
     vUv = aUv * iParams.xy;
     vColor = iColor;
@@ -61,7 +64,7 @@ void main() {
 
 const char* kLitFs = R"(#version 300 es
 precision mediump float;
-in vec3 vWorld;
+in highp vec3 vToCam;
 in vec3 vNormal;
 in vec2 vUv;
 flat in vec4 vColor;
@@ -71,17 +74,17 @@ uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform vec3 uSky;
-uniform vec3 uCamPos;
 uniform vec3 uFogColor;
 uniform vec2 uFog;
 out vec4 fragColor;
 void main() {
     vec4 base = texture(uTex, vUv) * vColor;
-    if (vMaterial.y > 0.5) { fragColor = base; return; }
+    // Squaring a distance of a few hundred metres overflows mediump: keep it highp.
+    highp float dist = length(vToCam);
+    float fog = clamp((dist - uFog.x) / max(uFog.y - uFog.x, 1e-3), 0.0, 1.0);
+    if (vMaterial.y > 0.5) { fragColor = vec4(mix(base.rgb, uFogColor, fog), base.a); return; }
     vec3 n = normalize(vNormal);
-    vec3 toCam = uCamPos - vWorld;
-    float dist = length(toCam);
-    vec3 v = toCam / max(dist, 1e-4);
+    vec3 v = vec3(vToCam / max(dist, 1e-4));
     float nd = max(dot(n, -uLightDir), 0.0);
     vec3 hemi = mix(uAmbient * 0.55, uAmbient, n.y * 0.5 + 0.5);
     vec3 c = base.rgb * (hemi + uLightColor * nd);
@@ -95,8 +98,7 @@ void main() {
         r *= r; r *= r;                          // ^4
         c += uLightColor * (s * shine * 1.5 * step(0.0, nd)) + uSky * (r * shine * 0.45);
     }
-    float f = clamp((dist - uFog.x) / max(uFog.y - uFog.x, 1e-3), 0.0, 1.0);
-    fragColor = vec4(mix(c, uFogColor, f), base.a);
+    fragColor = vec4(mix(c, uFogColor, fog), base.a);
 }
 )";
 
