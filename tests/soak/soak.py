@@ -39,21 +39,36 @@ def run(binary, content, scene, seconds, script_text, every):
 
 
 def judge(name, samples):
-    baseline = [s for s in samples if 60 <= s[0] <= 120]
-    later = [s for s in samples if s[0] > 120]
-    if not baseline or not later:
-        print("soak %s: too short to judge (%d samples)" % (name, len(samples)))
-        return False
+    """Counts rise and fall as copies come and go, so they are judged by their
+    mean over two-minute windows: every window after the first minute must stay
+    within 5 % of the window that follows it. Memory is judged by its highest."""
+    window = 120.0
+    def windows(i):
+        out, start = [], 60.0
+        while True:
+            w = [s[i] for s in samples if start <= s[0] < start + window]
+            if len(w) < 3:
+                return out
+            out.append(sum(w) / len(w))
+            start += window
     ok = True
-    for i, label, slack in ((1, "objects", 4), (2, "sequences", 4), (3, "rss_kb", 2048)):
-        level = max(s[i] for s in baseline)
-        top = max(s[i] for s in later)
-        end = later[-1][i]
+    for i, label, slack in ((1, "objects", 2), (2, "sequences", 2)):
+        means = windows(i)
+        if len(means) < 2:
+            print("soak %s: too short to judge (%d samples)" % (name, len(samples)))
+            return False
+        level, top = means[0], max(means[1:])
         bound = level * 1.05 + slack
         good = top <= bound
         ok &= good
-        print("soak %s: %s level %d, highest later %d, at the end %d (bound %d) %s" %
-              (name, label, level, top, end, bound, "ok" if good else "GROWS"))
+        print("soak %s: %s level %.1f, highest later two-minute mean %.1f, peak %d (bound %.1f) %s" %
+              (name, label, level, top, max(s[i] for s in samples), bound, "ok" if good else "GROWS"))
+    level = max(s[3] for s in samples if 60 <= s[0] < 60 + window)
+    top = max(s[3] for s in samples if s[0] >= 60 + window)
+    bound = level * 1.05
+    good = top <= bound
+    ok &= good
+    print("soak %s: rss_kb level %d, highest later %d (bound %d) %s" % (name, level, top, bound, "ok" if good else "GROWS"))
     return ok
 
 

@@ -33,6 +33,7 @@ void RenderSystem::render(Engine& engine) {
         if (!renderer_.saveScreenshot(captureFile_, captureError_) && captureError_.empty())
             captureError_ = "the screenshot could not be saved";
     }
+    if (engine.input().keyDown(Key::F3)) renderer_.showDebugLines = !renderer_.showDebugLines;
     if (engine.input().keyDown(Key::F12) && !folder_.empty()) {
         std::time_t now = std::time(nullptr);
         char name[64];

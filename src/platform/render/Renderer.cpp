@@ -731,7 +731,7 @@ void Renderer::drawMeshes(Engine& engine, const ViewSetup& v) {
 
 void Renderer::drawLines(Engine& engine, const ViewSetup& v) {
     const auto& lines = engine.debugLines();
-    if (lines.empty()) return;
+    if (lines.empty() || !showDebugLines) return;
     dynScratch_.clear();
     for (const DebugLine& l : lines)
         for (const Vec3& p : {l.from, l.to})

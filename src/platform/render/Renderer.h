@@ -66,6 +66,9 @@ struct ViewSetup {
 class Renderer {
 public:
     Renderer();
+    // The one-frame diagnostic lines game code draws: a developer's view, off for
+    // players (F3 toggles them in a window).
+    bool showDebugLines = false;
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;

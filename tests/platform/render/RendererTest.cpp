@@ -97,8 +97,9 @@ TEST_F(RendererTest, ADisabledCameraGivesWayToAnEnabledOne) {
     EXPECT_TRUE(reddish(at(s, kWidth / 2, kHeight / 2)));
 }
 
-TEST_F(RendererTest, DiagnosticLinesAreDrawn) {
+TEST_F(RendererTest, DiagnosticLinesAreDrawnWhenAsked) {
     addCamera();
+    renderer.showDebugLines = true;
     engine.frame(1.0f / 60);  // lines belong to the frame that drew them
     engine.drawLine({-3, 0, 5}, {3, 0, 5}, Color::green());
     Screenshot s = draw();
