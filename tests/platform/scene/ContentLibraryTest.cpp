@@ -41,7 +41,10 @@ protected:
         fs::create_directories(root / "templates");
         fs::create_directories(root / "textures");
         std::ofstream(root / "textures" / "paint.png") << "png";
-        registry.add<Text>("Text").setter("text", +[](Text& t, const std::string& s) { t.setInitialText(s); });
+        registry.add<Text>("Text")
+            .setter("text", +[](Text& t, const std::string& s) { t.setInitialText(s); })
+            .enumField("align", &Text::align,
+                       {{"Left", TextAlign::Left}, {"Center", TextAlign::Center}, {"Right", TextAlign::Right}});
         registry.add<Button>("Button").field("onClick", &Button::onClick);
         registry.add<Probe>("Probe")
             .field("count", &Probe::count)
@@ -147,6 +150,8 @@ TEST_F(ContentTest, EveryMistakeNamesFileObjectAndField) {
         {R"({"name": "A", "components": [{"type": "Probe"}, {"type": "Button", "onClick": {"target": "A", "handler": "Probe.Pick"}}]})", "Probe.Pick needs an \"arg\""},
         {R"({"name": "A", "components": [{"type": "Probe"}, {"type": "Button", "onClick": {"target": "A", "handler": "Probe.Fly"}}]})", "Probe has no handler \"Fly\""},
         {R"({"template": "loop"})", "templates/loop.json: includes itself"},
+        {R"({"name": "A", "components": [{"type": "Probe", "speed": "NaN"}]})", "field \"Probe.speed\": expected a number"},
+        {R"({"name": "A", "components": [{"type": "Text", "align": "Middle"}]})", "expected one of \"Left\", \"Center\", \"Right\""},
     };
     write("templates/loop.json", R"({"root": {"name": "L", "children": [{"template": "loop"}]}})");
     for (const Case& c : cases) {
@@ -184,6 +189,21 @@ TEST_F(ContentTest, HostileFilesAreRefusedQuickly) {
     EXPECT_FALSE(lib.buildSceneFile("scenes/many.json", engine, errs));
     EXPECT_EQ(errs.size(), 1u);
     EXPECT_NE(errs.front().text().find("more than 100 objects"), std::string::npos);
+
+    // A million objects from a small file: a template of a thousand, used a thousand times.
+    std::string thousand = "{\"root\": {\"name\": \"K\", \"children\": [";
+    for (int i = 0; i < 1000; ++i) thousand += std::string(i ? "," : "") + "{}";
+    write("templates/k.json", thousand + "]}}");
+    std::string million = "{\"objects\": [";
+    for (int i = 0; i < 1000; ++i) million += std::string(i ? "," : "") + "{\"template\": \"k\"}";
+    write("scenes/million.json", million + "]}");
+    ContentLibrary big(root, registry);  // the default limits
+    errs.clear();
+    Engine scratch;
+    EXPECT_FALSE(big.buildSceneFile("scenes/million.json", scratch, errs));
+    ASSERT_FALSE(errs.empty());
+    EXPECT_NE(errs.front().text().find("more than 50000 objects"), std::string::npos) << errs.front().text();
+    EXPECT_LE(scratch.objectCount(), 50001u);
 
     write("scenes/bad.json", "{\"objects\": [ {\"name\": ");
     EXPECT_FALSE(lib.buildSceneFile("scenes/bad.json", engine, errs));
