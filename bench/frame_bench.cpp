@@ -2,6 +2,8 @@
 // calls over the same behaviours: what the engine's bookkeeping costs a frame.
 #include "platform/core/Engine.h"
 
+#include "BenchTiming.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -43,18 +45,8 @@ void BM_BareVirtualLoop(benchmark::State& state) {
 BENCHMARK(BM_FrameLoop)->Arg(10000);
 BENCHMARK(BM_BareVirtualLoop)->Arg(10000);
 
-template <class F>
-double micros(F&& f) {
-    auto a = std::chrono::steady_clock::now();
-    f();
-    auto b = std::chrono::steady_clock::now();
-    return std::chrono::duration<double, std::micro>(b - a).count();
-}
-
-double median(std::vector<double> t) {
-    std::sort(t.begin(), t.end());
-    return t[t.size() / 2];
-}
+using lap::bench::median;
+using lap::bench::micros;
 
 }  // namespace
 

@@ -9,6 +9,8 @@
 #include "platform/vehicle/GamePhysics.h"
 #include "platform/vehicle/VehicleController.h"
 
+#include "BenchTiming.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -94,18 +96,8 @@ void BM_RawBulletStep(benchmark::State& state) {
 BENCHMARK(BM_PhysicsFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RawBulletStep)->Unit(benchmark::kMicrosecond);
 
-template <class F>
-double micros(F&& f) {
-    auto a = std::chrono::steady_clock::now();
-    f();
-    auto b = std::chrono::steady_clock::now();
-    return std::chrono::duration<double, std::micro>(b - a).count();
-}
-
-double median(std::vector<double> t) {
-    std::sort(t.begin(), t.end());
-    return t[t.size() / 2];
-}
+using lap::bench::median;
+using lap::bench::micros;
 
 }  // namespace
 

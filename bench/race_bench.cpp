@@ -11,6 +11,8 @@
 #include "platform/vehicle/GamePhysics.h"
 #include "state/SceneIndex.h"
 
+#include "BenchTiming.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -34,10 +36,7 @@ constexpr int kRaceCount = 8;
 using Clock = std::chrono::steady_clock;
 double msSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using lap::bench::median;
 
 // Everything the headless app puts around its engine, in the app's order.
 struct Game {

@@ -17,6 +17,8 @@
 #include "platform/ui/UiSystem.h"
 
 #include <SDL.h>
+#include "BenchTiming.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -160,11 +162,7 @@ void BM_Frame(benchmark::State& state) {
 }
 BENCHMARK(BM_Frame)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-double median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using lap::bench::median;
 
 }  // namespace
 }  // namespace lap
