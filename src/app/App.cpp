@@ -7,6 +7,7 @@
 #include "app/ScriptPlayer.h"
 #include "platform/ads/AdService.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Files.h"
 #include "platform/core/Paths.h"
 #include "platform/scene/ContentLibrary.h"
 #include "platform/store/Store.h"
@@ -33,15 +34,6 @@ namespace {
 int fail(const std::string& message) {
     std::fprintf(stderr, "lapline: %s\n", message.c_str());
     return 2;
-}
-
-bool readFile(const std::string& path, std::string& out, size_t limit) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::stringstream buf;
-    buf << in.rdbuf();
-    out = buf.str();
-    return out.size() <= limit;
 }
 
 // --- the window ------------------------------------------------------------------
@@ -211,7 +203,8 @@ int runApp(int argc, const char* const* argv) {
     std::vector<ScriptCommand> commands;
     if (!opt.script.empty()) {
         std::string text;
-        if (!readFile(opt.script, text, 16u << 20)) return fail("cannot read the script " + opt.script);
+        std::string why;
+        if (!readWholeFile(opt.script, 16u << 20, text, why)) return fail("the script cannot be used: " + why);
         ScriptParse p = parseScript(text);
         if (!p.error.empty()) return fail(opt.script + ": " + p.error);
         commands = std::move(p.commands);

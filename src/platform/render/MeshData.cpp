@@ -1,4 +1,5 @@
 // The built-in meshes, made in code, and the OBJ reader.
+#include "platform/core/Files.h"
 #include "platform/render/MeshData.h"
 
 #include <glm/gtc/constants.hpp>
@@ -301,18 +302,8 @@ bool parseObjMesh(std::string_view text, MeshData& out, std::string& error) {
 }
 
 bool loadObjMesh(const std::filesystem::path& file, MeshData& out, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = "cannot read " + file.string();
-        return false;
-    }
-    std::stringstream buf;
-    buf << in.rdbuf();
-    std::string text = buf.str();
-    if (text.size() > (64u << 20)) {
-        error = file.string() + " is larger than 64 MB";
-        return false;
-    }
+    std::string text;
+    if (!readWholeFile(file, 64u << 20, text, error)) return false;
     if (!parseObjMesh(text, out, error)) {
         error = file.string() + ", " + error;
         return false;

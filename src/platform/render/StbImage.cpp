@@ -1,4 +1,5 @@
 // The one translation unit that compiles stb_image and stb_image_write.
+#include "platform/core/Files.h"
 #include "platform/render/StbImage.h"
 
 #pragma GCC diagnostic push
@@ -28,18 +29,8 @@
 namespace lap {
 
 bool loadPng(const std::filesystem::path& file, Pixels& out, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = "cannot read " + file.string();
-        return false;
-    }
-    std::stringstream buf;
-    buf << in.rdbuf();
-    std::string bytes = buf.str();
-    if (bytes.size() > (64u << 20)) {
-        error = file.string() + " is larger than 64 MB";
-        return false;
-    }
+    std::string bytes;
+    if (!readWholeFile(file, 64u << 20, bytes, error)) return false;
     int w = 0, h = 0, n = 0;
     stbi_set_flip_vertically_on_load(1);
     unsigned char* data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),

@@ -7,26 +7,15 @@
 #include "platform/vehicle/AiVehicleController.h"
 #include "platform/vehicle/VehicleCamera.h"
 
+#include "support/CountingNew.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstdlib>
 #include <new>
 
-namespace {
-std::atomic<long> allocations{0};
-}
-
-// The replacements below pair malloc with free on purpose.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t n) {
-    ++allocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+using lap::testing::allocationCount;
 
 namespace lap::test {
 namespace {
@@ -60,9 +49,9 @@ TEST(PhysicsAlloc, ARunningSceneDoesNotAllocateOnceWarm) {
 
     rig.frames(600);  // warm: lists at their size, cars circling through the gates
     const int entries = counter->entries;
-    const long before = allocations.load();
+    const long before = allocationCount.load();
     rig.frames(600);
-    EXPECT_EQ(allocations.load() - before, 0);
+    EXPECT_EQ(allocationCount.load() - before, 0);
     EXPECT_GT(counter->entries, entries) << "triggers were reported meanwhile";
 }
 
