@@ -4,14 +4,13 @@
 // trace each time it changes, and the test reads the trace like a log.
 #include "app/App.h"
 #include "app/Script.h"
-#include "app/ScriptPlayer.h"
 #include "car/PlayerFlyingScript.h"
 #include "garage/GameManagerScript.h"
 #include "platform/scene/ContentLibrary.h"
 #include "platform/store/Store.h"
 #include "platform/ui/Text.h"
-#include "platform/vehicle/GamePhysics.h"
 #include "platform/vehicle/VehicleController.h"
+#include "support/InProcessGame.h"
 
 #include <gtest/gtest.h>
 
@@ -70,31 +69,18 @@ TEST(RampFlow, AFastCarOverTheRampFliesEarnsTenPointsAndLandsWithControl) {
     reg.add<FlightProbe>("FlightProbe");
 
     GameManagerScript::pointCount = 0;
-    ContentLibrary lib(LAPLINE_TEST_DATA "/content", reg);
-    std::vector<ContentError> errs;
-    ASSERT_TRUE(lib.loadIndex(errs)) << (errs.empty() ? "" : errs[0].text());
-    for (const ContentError& err : lib.checkAll()) ADD_FAILURE() << err.text();
-    ContentScenes scenes(lib);
-    ScriptParse script = parseScript(readAll(LAPLINE_TEST_DATA "/drive.txt"));
-    ASSERT_TRUE(script.error.empty()) << script.error;
-
-    Engine engine;
-    GamePhysics physics;  // after the engine, so it goes first
-    physics.install(engine);
-    physics.vehicles().setSpeedTrace(true);
-    ScriptPlayer player(std::move(script.commands));
-    engine.addSystem(&player);
+    lap::testing::InProcessGame game(LAPLINE_TEST_DATA "/content", reg);
+    Engine& engine = game.engine;
+    game.physics.vehicles().setSpeedTrace(true);
     std::vector<std::string> trace;
     engine.setTraceSink([&](std::string_view l) { trace.emplace_back(l); });
     engine.store().setChangeListener([&](std::string_view key, std::string_view value) {
         engine.trace("store " + std::string(key) + " " + std::string(value));
     });
-    engine.setSceneSource(&scenes);
     std::string error;
-    ASSERT_TRUE(engine.loadSceneNow(0, error)) << error;
+    ASSERT_TRUE(game.start(0, readAll(LAPLINE_TEST_DATA "/drive.txt"), error)) << error;
+    for (const ContentError& err : game.library.checkAll()) ADD_FAILURE() << err.text();
     for (int f = 0; f < 20 * 60 && !engine.quitRequested(); ++f) engine.frame(1.0f / 60);
-    engine.removeSystem(&player);
-    physics.uninstall();
 
     std::string all;
     for (const std::string& l : trace)

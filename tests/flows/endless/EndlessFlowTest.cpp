@@ -3,12 +3,9 @@
 // spawn scenery, and the scene never holds more than a bounded number of
 // objects. Runs once the physics, vehicle and follower types are in the build.
 #include "app/App.h"
-#include "app/Script.h"
-#include "app/ScriptPlayer.h"
 #include "garage/GameManagerScript.h"
 #include "platform/core/Engine.h"
-#include "platform/scene/ContentLibrary.h"
-#include "platform/vehicle/GamePhysics.h"
+#include "support/InProcessGame.h"
 
 #include <gtest/gtest.h>
 
@@ -25,26 +22,14 @@ TEST(EndlessFlow, TenMinutesAtFullThrottleKeepTheTrackUnderTheCarAndTheSceneBoun
     for (const char* type : {"BoxCollider", "RigidBody", "VehicleController", "PlayerFollowScript"})
         if (!reg.find(type)) GTEST_SKIP() << type << " is not in this build yet";
 
-    ContentLibrary lib(LAPLINE_TEST_DATA "/content", reg);
-    std::vector<ContentError> errs;
-    ASSERT_TRUE(lib.loadIndex(errs)) << (errs.empty() ? "" : errs[0].text());
-    for (const ContentError& err : lib.checkAll()) ADD_FAILURE() << err.text();
-    ContentScenes scenes(lib);
-
     std::ifstream in(LAPLINE_TEST_DATA "/endless.script");
     std::stringstream text;
     text << in.rdbuf();
-    ScriptParse script = parseScript(text.str());
-    ASSERT_TRUE(script.error.empty()) << script.error;
-
-    Engine e;
-    e.setSceneSource(&scenes);
-    ScriptPlayer player(std::move(script.commands));
-    e.addSystem(&player);
-    GamePhysics physics;  // after the engine, so it goes first
-    physics.install(e);
+    lap::testing::InProcessGame game(LAPLINE_TEST_DATA "/content", reg);
     std::string error;
-    ASSERT_TRUE(e.loadSceneNow(0, error)) << error;
+    ASSERT_TRUE(game.start(0, text.str(), error)) << error;
+    for (const ContentError& err : game.library.checkAll()) ADD_FAILURE() << err.text();
+    Engine& e = game.engine;
     ObjectRef car = e.findByName("Car");
     ASSERT_TRUE(car);
 
@@ -54,8 +39,6 @@ TEST(EndlessFlow, TenMinutesAtFullThrottleKeepTheTrackUnderTheCarAndTheSceneBoun
         e.frame(dt);
         most = std::max(most, e.objectCount());
     }
-    e.removeSystem(&player);
-    physics.uninstall();
 
     ASSERT_TRUE(car);
     const Vec3 at = car->transform().position();

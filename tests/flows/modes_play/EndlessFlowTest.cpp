@@ -3,14 +3,11 @@
 // The built game shows the points in its trace; an in-process run of the same
 // script on the same content watches the road and the number of objects.
 #include "app/App.h"
-#include "app/Script.h"
-#include "app/ScriptPlayer.h"
 #include "GameRun.h"
 #include "garage/GameManagerScript.h"
 #include "platform/core/Engine.h"
 #include "platform/render/TexturePatterns.h"
-#include "platform/scene/ContentLibrary.h"
-#include "platform/vehicle/GamePhysics.h"
+#include "support/InProcessGame.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +17,8 @@
 
 namespace lap::modes {
 namespace {
+
+using lap::testing::InProcessGame;
 
 constexpr int kEndless = 3;
 // Run time, seconds: a pause from 100 to 105, another from 240 until the menu button at 242.
@@ -59,21 +58,10 @@ TEST(EndlessFlow, TheRoadStaysUnderTheCarAndTheSceneryItSpawnsDoesNotPileUp) {
     registerGeneratedTextures();
     TypeRegistry reg;
     registerAllTypes(reg);
-    ContentLibrary lib(LAPLINE_CONTENT_DIR, reg);
-    std::vector<ContentError> errs;
-    ASSERT_TRUE(lib.loadIndex(errs)) << (errs.empty() ? "" : errs[0].text());
-    ContentScenes scenes(lib);
-    ScriptParse script = parseScript(kScript);
-    ASSERT_TRUE(script.error.empty()) << script.error;
-
-    Engine e;
-    e.setSceneSource(&scenes);
-    ScriptPlayer player(std::move(script.commands));
-    e.addSystem(&player);
-    GamePhysics physics;  // after the engine, so it goes first
-    physics.install(e);
+    InProcessGame game(LAPLINE_CONTENT_DIR, reg);
     std::string error;
-    ASSERT_TRUE(e.loadSceneNow(kEndless, error)) << error;
+    ASSERT_TRUE(game.start(kEndless, kScript, error)) << error;
+    Engine& e = game.engine;
     const size_t atStart = e.objectCount();
     ObjectRef car = e.findByName("PlayerCar");
     ASSERT_TRUE(car);
@@ -101,8 +89,6 @@ TEST(EndlessFlow, TheRoadStaysUnderTheCarAndTheSceneryItSpawnsDoesNotPileUp) {
         }
     }
     const Vec3 end = car->transform().position();
-    e.removeSystem(&player);
-    physics.uninstall();
 
     EXPECT_GT(end.x, 7000) << "four minutes at 120 km/h";
     EXPECT_GT(lowest, -1) << "the car never fell off the end of the road";
