@@ -4,6 +4,7 @@
 // speed turns as hard as its tyres allow instead of spinning.
 #include "platform/vehicle/VehicleSystem.h"
 
+#include "platform/core/DetMath.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/BulletRay.h"
 #include "platform/physics/RigidBody.h"
@@ -202,7 +203,7 @@ struct VehicleSystem::Impl {
         const float speed = std::fabs(fwdKmh) / 3.6f;
         float lock = vc.steeringAngle * kPi / 180;
         const float wheelbase = 2 * std::fabs(vc.wheelHalfTrack.z);
-        if (speed > 1) lock = std::min(lock, std::atan(wheelbase * std::max(vc.turnGrip, 0.1f) / (speed * speed)));
+        if (speed > 1) lock = std::min(lock, det::atan(wheelbase * std::max(vc.turnGrip, 0.1f) / (speed * speed)));
         const float angle = car.steer * lock;
         v.setSteeringValue(angle, 0);
         v.setSteeringValue(angle, 1);
@@ -248,7 +249,7 @@ struct VehicleSystem::Impl {
         const Transform& tt = target->transform();
         const Vec3 at = tt.position();
         const Vec3 f = tt.forward();
-        const float heading = (f.x * f.x + f.z * f.z > 1e-6f) ? std::atan2(f.x, f.z) : cam.yaw_;
+        const float heading = (f.x * f.x + f.z * f.z > 1e-6f) ? det::atan2(f.x, f.z) : cam.yaw_;
         if (!cam.placed_) {
             cam.yaw_ = heading;
             cam.placed_ = true;
