@@ -6,6 +6,7 @@
 // ramp flights land on four wheels.
 #include "platform/vehicle/VehicleSystem.h"
 
+#include "platform/core/DetMath.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/BulletRay.h"
 #include "platform/physics/RigidBody.h"
@@ -85,7 +86,7 @@ struct CarVehicle : btRaycastVehicle {
         const btVector3 axis = up.cross(btVector3(0, 1, 0));
         const float sinTilt = axis.length();
         if (sinTilt > 1e-5f) {
-            const float tilt = static_cast<float>(std::atan2(double(sinTilt), double(up.y())));
+            const float tilt = det::atan2(sinTilt, up.y());
             next += axis / sinTilt * (tilt * kAirRighting * share * dt);
         }
         body.setAngularVelocity(next);
@@ -308,7 +309,7 @@ struct VehicleSystem::Impl {
         const Transform& tt = target->transform();
         const Vec3 at = tt.position();
         const Vec3 f = tt.forward();
-        const float heading = (f.x * f.x + f.z * f.z > 1e-6f) ? std::atan2(f.x, f.z) : cam.yaw_;
+        const float heading = (f.x * f.x + f.z * f.z > 1e-6f) ? det::atan2(f.x, f.z) : cam.yaw_;
         if (!cam.placed_) {
             cam.yaw_ = heading;
             cam.placed_ = true;
