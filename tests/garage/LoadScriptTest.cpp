@@ -50,7 +50,8 @@ TEST_P(LoadScriptTest, LoadsTheRaceOfTheSelectionInTheFifthHalfSecondFrame) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, LoadScriptTest,
                          ::testing::Values(LoadCase{0, "01", 7}, LoadCase{3, "31", 10}, LoadCase{5, "51", 12},
-                                           LoadCase{7, "71", 14}));
+                                           LoadCase{7, "71", 14}),
+                         [](const auto& info) { return "selection_" + std::to_string(info.param.selection); });
 
 }  // namespace
 }  // namespace lap
