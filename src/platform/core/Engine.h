@@ -169,6 +169,14 @@ public:
     // Rises whenever any object's active-in-hierarchy state changes.
     uint32_t activationEpoch() const { return activationEpoch_; }
 
+    // The first frame whose physics step takes in a collider or body made
+    // now: the next frame for anything made from this frame's start steps
+    // on (its behaviours start then too), this frame for a scene loaded as
+    // the frame begins, and the coming frame between frames.
+    int64_t physicsJoinFrame() const {
+        return inFrame_ && !startsBegun_ ? time_.frameCount : time_.frameCount + 1;
+    }
+
 private:
     friend class GameObject;
     void adopt(Component& c);
@@ -220,6 +228,7 @@ private:
     int sceneIndex_ = -1;
     bool quit_ = false;
     bool inFrame_ = false;
+    bool startsBegun_ = false;  // this frame's start steps have begun
     uint32_t activationEpoch_ = 0;
 };
 

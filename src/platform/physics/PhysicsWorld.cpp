@@ -62,6 +62,9 @@ struct ColliderRec {
     bool trigger = false;  // as last taken in
     bool inWorld = false;  // standalone object is in the Bullet world
     bool member = false;   // solid part of the owner's compound shape
+    bool joined = false;   // taken in by the world (from its join frame on)
+    bool cycled = false;   // its object went inactive since the world last took it in
+    int64_t joinFrame = 0;
     uint32_t sig = 0;
     btTransform local = btTransform::getIdentity();  // pose relative to the owner's body
 };
@@ -78,6 +81,8 @@ struct BodyRec {
     bool inWorld = false;
     bool shapeDirty = true;
     bool hasTriggers = false;
+    bool joined = false;  // taken in by the world (from its join frame on)
+    int64_t joinFrame = 0;
     uint32_t sig = 0;
     float mass = -1;
     bool kinematic = false;
@@ -136,6 +141,7 @@ struct PhysicsWorld::Impl {
     bool rehomeAll = false;
     bool anyNewCollider = false;
     bool scanned = false;
+    size_t waiting = 0;  // records not joined yet
 
     struct Pair {
         uint64_t key;
@@ -183,15 +189,17 @@ struct PhysicsWorld::Impl {
         r->handle = c.handle();
         r->serial = nextSerial++;
         r->slot = colliders.size();
+        r->joinFrame = c.engine().physicsJoinFrame();
+        ++waiting;
         c.proxy = r.get();
         colliders.push_back(std::move(r));
-        anyNewCollider = true;
     }
 
     void remove(ShapeCollider& c) {
         auto* r = static_cast<ColliderRec*>(c.proxy);
         if (!r) return;
         BodyRec* owner = r->member ? r->owner : nullptr;
+        if (!r->joined) --waiting;
         unplace(*r);
         purge(*r);
         setOwner(*r, nullptr);
@@ -208,15 +216,17 @@ struct PhysicsWorld::Impl {
         b->handle = rb.handle();
         b->serial = nextSerial++;
         b->slot = bodies.size();
+        b->joinFrame = rb.engine().physicsJoinFrame();
+        ++waiting;
         rb.body = b.get();
         bodies.push_back(std::move(b));
-        rehomeAll = true;
     }
 
     void remove(RigidBody& rb) {
         auto* b = static_cast<BodyRec*>(rb.body);
         if (!b) return;
         for (PhysicsExtension* e : extensions) e->bodyRemoving(rb);
+        if (!b->joined) --waiting;
         if (b->inWorld) world.removeRigidBody(b->body.get());
         // Its colliders find a new home (static, or a body further up) next frame.
         for (ColliderRec* r : b->owned) {
@@ -244,11 +254,33 @@ struct PhysicsWorld::Impl {
         v.pop_back();
     }
 
+    // What the scene held before the world came: all of it joins at once.
     void scan(Engine& engine) {
+        const size_t c0 = colliders.size(), b0 = bodies.size();
         engine.forEach<Component>([&](Component& c) {
             if (auto* s = dynamic_cast<ShapeCollider*>(&c)) add(*s);
             else if (auto* rb = dynamic_cast<RigidBody*>(&c)) add(*rb);
         });
+        for (size_t i = c0; i < colliders.size(); ++i) colliders[i]->joinFrame = 0;
+        for (size_t i = b0; i < bodies.size(); ++i) bodies[i]->joinFrame = 0;
+    }
+
+    // Records made from a frame's start steps on wait for the next frame, so
+    // that nothing reports a contact before its behaviours have started.
+    void admit(int64_t frame) {
+        if (waiting == 0) return;
+        for (auto& r : colliders)
+            if (!r->joined && r->joinFrame <= frame) {
+                r->joined = true;
+                --waiting;
+                anyNewCollider = true;
+            }
+        for (auto& b : bodies)
+            if (!b->joined && b->joinFrame <= frame) {
+                b->joined = true;
+                --waiting;
+                rehomeAll = true;
+            }
     }
 
     // --- placement of colliders ----------------------------------------------
@@ -256,7 +288,7 @@ struct PhysicsWorld::Impl {
     static BodyRec* findOwner(const ShapeCollider& c) {
         for (const GameObject* o = &c.gameObject(); o; o = o->parent())
             if (auto* rb = o->getComponent<RigidBody>())
-                if (rb->body) return static_cast<BodyRec*>(rb->body);
+                if (rb->body && static_cast<BodyRec*>(rb->body)->joined) return static_cast<BodyRec*>(rb->body);
         return nullptr;
     }
 
@@ -496,13 +528,14 @@ struct PhysicsWorld::Impl {
 
     // --- the frame -------------------------------------------------------------
 
-    void prepare() {
+    void prepare(int64_t frame) {
+        admit(frame);
         for (auto& b : bodies)
-            if (!b->body) build(*b);
+            if (b->joined && !b->body) build(*b);
 
         if (rehomeAll || anyNewCollider) {
             for (auto& r : colliders)
-                if (rehomeAll || !r->ownerKnown) {
+                if (r->joined && (rehomeAll || !r->ownerKnown)) {
                     BodyRec* owner = findOwner(*r->c);
                     if (owner != r->owner || !r->ownerKnown) {
                         unplace(*r);
@@ -514,8 +547,14 @@ struct PhysicsWorld::Impl {
 
         for (auto& rp : colliders) {
             ColliderRec& r = *rp;
+            if (!r.joined) continue;
             const bool live = r.c->objectActive() && r.c->enabled;
             const bool trig = r.c->isTrigger;
+            if (r.cycled) {
+                // Off and on again since the last step: its overlaps ended and begin anew.
+                r.cycled = false;
+                if (live && r.live) endOverlaps(r);
+            }
             if (!r.settled || live != r.live || trig != r.trigger) {
                 // Going inactive, or a trigger becoming solid, ends its overlaps
                 // without an exit; activation inside a volume reports an entry.
@@ -536,6 +575,7 @@ struct PhysicsWorld::Impl {
 
         for (auto& bp : bodies) {
             BodyRec& b = *bp;
+            if (!b.joined) continue;
             RigidBody& rb = *b.rb;
             if (rb.isKinematic != b.kinematic || rb.mass != b.mass) b.shapeDirty = true;
             if (b.shapeDirty) rebuild(b);
@@ -620,6 +660,14 @@ struct PhysicsWorld::Impl {
         overlaps.swap(current);
     }
 
+    // Reports the end of every overlap of a collider; they begin again at the
+    // next step if the shapes still meet.
+    void endOverlaps(const ColliderRec& r) {
+        for (const Pair& p : overlaps)
+            if (p.a == &r || p.b == &r) events.push_back({false, p.a->handle, p.b->handle});
+        purge(r);
+    }
+
     // Drops the overlaps of a collider without reporting them.
     void purge(const ColliderRec& r) {
         overlaps.erase(std::remove_if(overlaps.begin(), overlaps.end(), [&](const Pair& p) { return p.a == &r || p.b == &r; }),
@@ -682,7 +730,7 @@ void PhysicsWorld::physics(Engine& engine, float gameDelta) {
         m.scan(engine);
         m.scanned = true;
     }
-    m.prepare();
+    m.prepare(engine.frameCount());
     for (PhysicsExtension* e : m.extensions) e->beforeStep(engine, gameDelta);
     if (gameDelta > 0) {
         // Bounded, so a long frame slows the world down instead of stalling it.
@@ -745,6 +793,9 @@ PhysicsWorld::Counts PhysicsWorld::counts() const {
 }
 
 void PhysicsWorld::added(ShapeCollider& c) { impl_->add(c); }
+void PhysicsWorld::deactivated(ShapeCollider& c) {
+    if (auto* r = static_cast<ColliderRec*>(c.proxy)) r->cycled = true;
+}
 void PhysicsWorld::removed(ShapeCollider& c) { impl_->remove(c); }
 void PhysicsWorld::added(RigidBody& rb) { impl_->add(rb); }
 void PhysicsWorld::removed(RigidBody& rb) { impl_->remove(rb); }
