@@ -69,7 +69,10 @@ void Engine::frame(float frameDelta) {
         int index = pendingScene_;
         pendingScene_ = -1;
         std::string error;
-        if (!loadSceneNow(index, error)) log("Scene " + std::to_string(index) + " could not be loaded: " + error);
+        if (!loadSceneNow(index, error)) {
+            if (sceneLoadFailed_) sceneLoadFailed_(index, error);
+            else log("Scene " + std::to_string(index) + " could not be loaded: " + error);
+        }
     }
     startsBegun_ = true;
     runStarts();

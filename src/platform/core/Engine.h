@@ -119,6 +119,11 @@ public:
     void loadScene(int index) { pendingScene_ = index; }
     // Replaces the scene now (start-up, tests). False with a reason when it cannot.
     bool loadSceneNow(int index, std::string& error);
+    // What a requested load that fails does, in the frame that applies it (the
+    // scene is empty then); without one the failure is logged and the world stays empty.
+    void setSceneLoadFailed(std::function<void(int index, const std::string& error)> f) {
+        sceneLoadFailed_ = std::move(f);
+    }
     int sceneIndex() const { return sceneIndex_; }
     int pendingScene() const { return pendingScene_; }
     void quit();
@@ -222,6 +227,7 @@ private:
     Input input_;
     std::function<void(std::string_view)> logSink_;
     std::function<void(std::string_view)> traceSink_;
+    std::function<void(int, const std::string&)> sceneLoadFailed_;
     std::string traceBuffer_;
     double runTime_ = 0;  // seconds of frame delta, unscaled: the store's clock
     int pendingScene_ = -1;

@@ -46,6 +46,10 @@ public:
     void draw2D(Renderer& renderer, Engine& engine) override;
 
     Overlay& overlay() { return overlay_; }
+    // One line across the top of the screen, above the scene's UI and below an
+    // overlay card (progress not being saved...); empty: none. Takes no input.
+    void setNotice(const std::string& text) { notice_ = text; }
+    const std::string& notice() const { return notice_; }
     // Show the driving controls even before a finger touches the screen (--touch).
     void setTouchControlsForced(bool on) { touchForced_ = on; }
     // Shown when forced or once a touch was seen, in a scene with a "Player" car.
@@ -79,6 +83,7 @@ private:
     void drawTouchControls(Renderer& r, const Engine& engine);
     int labelPixels(const Text& text) const;
     void drawOverlay(Renderer& r);
+    void drawNotice(Renderer& r);
 
     PointerState* pointers_;
     std::vector<Node> nodes_;
@@ -87,6 +92,7 @@ private:
     const Engine* builtFor_ = nullptr;
     int screenW_ = 1280, screenH_ = 720;
     Overlay overlay_;
+    std::string notice_;
     bool touchForced_ = false;
     // Pointer id -> the button it went down on, while it is held.
     std::unordered_map<int64_t, Handle> captured_;
