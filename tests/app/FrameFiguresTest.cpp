@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -16,6 +17,8 @@ TEST(FrameFigures, AWindowRunPrintsItsFrameFiguresWithEveryStatsLine) {
     const fs::path data = fs::temp_directory_path() / "lapline-frame-figures";
     fs::remove_all(data);
     // The offscreen video driver: a real window and GL context, without a display.
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
     lap::testing::GameRun r = lap::testing::runProgram(
         LAPLINE_BINARY, "--seconds 1.2 --stats-every 0.5 --data-dir " + lap::testing::quoted(data.string()));
     fs::remove_all(data);
