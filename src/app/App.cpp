@@ -10,6 +10,7 @@
 #include "platform/ads/AdService.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Files.h"
+#include "platform/core/FrameStats.h"
 #include "platform/core/Paths.h"
 #include "platform/scene/ContentLibrary.h"
 #include "platform/store/Store.h"
@@ -38,6 +39,10 @@ int fail(const std::string& message) {
     std::fprintf(stderr, "lapline: %s\n", message.c_str());
     return 2;
 }
+
+void printStats(const Engine& engine, double runTime);
+void printFrameFigures(const FrameFigures& f);
+std::string frameFiguresNote(const FrameFigures& f);
 
 // --- the window ------------------------------------------------------------------
 // Everything a windowed run adds to the engine: the window and its GL context,
@@ -104,18 +109,35 @@ public:
         const bool capture = !opt.screenshot.empty();
         const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
         uint64_t last = SDL_GetPerformanceCounter();
-        double runTime = 0;
+        double runTime = 0, nextStats = 0, nextNote = 0;
         long long frames = 0;
+        bool figuresShown = false;
         while (!engine.quitRequested()) {
             if (opt.frames && frames >= *opt.frames) break;
             if (opt.seconds && runTime + 1e-9 >= *opt.seconds) break;
             uint64_t now = SDL_GetPerformanceCounter();
             double real = static_cast<double>(now - last) / freq;
             last = now;
+            if (frames > 0) frameStats_.add(real);  // the first one only measures the set-up
             float delta = capture ? 1.0f / 60.0f : static_cast<float>(std::clamp(real, 1e-4, 0.1));
             engine.frame(delta);
             ++frames;
             runTime += delta;
+            // F3 shows the frame figures with the diagnostic rays, a few times a second.
+            if (engine.input().keyDown(Key::F3)) {
+                figuresShown = !figuresShown;
+                nextNote = runTime;
+                if (!figuresShown) ui_->setCornerNote("");
+            }
+            if (figuresShown && runTime + 1e-9 >= nextNote) {
+                ui_->setCornerNote(frameFiguresNote(frameStats_.figures()));
+                nextNote = runTime + 0.25;
+            }
+            if (opt.statsEvery && runTime + 1e-9 >= nextStats) {
+                printStats(engine, runTime);
+                printFrameFigures(frameStats_.figures());
+                nextStats += *opt.statsEvery;
+            }
             if (capture && render_->captureDone()) {
                 if (!render_->captureError().empty()) {
                     error = render_->captureError();
@@ -161,6 +183,7 @@ private:
     std::unique_ptr<WindowEvents> events_;
     std::unique_ptr<RenderSystem> render_;
     AudioSystem audio_;
+    FrameStats frameStats_;  // real frame times, for F3 and --stats-every
 };
 
 // `--scene showroom`: the index of the scene list entry of that name, or -1.
@@ -187,6 +210,20 @@ void printStats(const Engine& engine, double runTime) {
     std::printf("stats %.1f objects %zu sequences %zu rss_kb %ld\n", runTime, engine.objectCount(),
                 engine.liveSequences(), rssKb);
     std::fflush(stdout);
+}
+
+// A window's frame figures after its "stats" line, one "<name> <value>" line each.
+void printFrameFigures(const FrameFigures& f) {
+    std::printf("fps %.1f\n", f.fps);
+    std::printf("frame-ms-median %.2f\n", f.medianMs);
+    std::printf("frame-ms-p99 %.2f\n", f.p99Ms);
+    std::fflush(stdout);
+}
+
+std::string frameFiguresNote(const FrameFigures& f) {
+    char line[96];
+    std::snprintf(line, sizeof line, "%.1f fps   frame %.1f ms median, %.1f ms p99", f.fps, f.medianMs, f.p99Ms);
+    return line;
 }
 
 }  // namespace

@@ -76,7 +76,7 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
         ->check(CLI::NonNegativeNumber);
     app.add_option("--ads", o.ads, "Ad service: house or none")->check(CLI::IsMember({"house", "none"}));
     app.add_flag("--touch", o.touch, "Show the on-screen driving controls");
-    app.add_option("--stats-every", o.statsEvery, "Headless: print object, sequence and memory counts every S seconds")
+    app.add_option("--stats-every", o.statsEvery, "Print object, sequence and memory counts every S seconds (in a window also fps and frame times)")
         ->check(kFinite)
         ->check(CLI::Range(0.01, 1e9));
     try {

@@ -1,8 +1,9 @@
 // Bullet behind the engine's colliders and rigid bodies. A frame takes in what
 // code changed (new components, activation, trigger switches, teleports,
 // velocity and gravity writes), steps at a fixed 1/120 s, writes bodies back
-// to their objects, and reports trigger overlaps that began or ended, diffed
-// sub-step by sub-step from Bullet's contact manifolds.
+// to their objects with the move that draws them between their last two
+// steps, and reports trigger overlaps that began or ended, diffed sub-step by
+// sub-step from Bullet's contact manifolds.
 #include "platform/physics/PhysicsWorld.h"
 
 #include "platform/physics/BulletRay.h"
@@ -40,6 +41,14 @@ uint32_t chainSignature(const GameObject* o, const GameObject* stop) {
 Vec3 worldScale(const Transform& t) {
     Mat4 m = t.localToWorld();
     return Vec3(glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2])));
+}
+
+// Normalised blend: one fixed step turns a body far too little for it to
+// differ from a true slerp, and it needs no inverse trigonometry.
+btQuaternion between(const btQuaternion& a, btQuaternion b, float t) {
+    if (a.dot(b) < 0) b = -b;
+    btQuaternion q = a * (1 - t) + b * t;
+    return q.normalized();
 }
 
 bool sameScale(const Vec3& a, const Vec3& b) { return glm::all(glm::lessThan(glm::abs(a - b), Vec3(1e-5f))); }
@@ -89,6 +98,7 @@ struct BodyRec {
     float linearDamping = -1, angularDamping = -1;
     bool gravityOn = true;
     uint8_t constraints = 0;
+    btTransform prev = btTransform::getIdentity();  // the pose before the last step
 };
 
 ColliderRec* colliderAt(const btCollisionObject* o, int index) {
@@ -122,6 +132,12 @@ struct GameRayFilter : BulletRayFilter {
     }
 };
 
+// Bullet's world, with the time left over after its last fixed step in view.
+struct DynamicsWorld : btDiscreteDynamicsWorld {
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    float leftover() const { return m_localTime; }
+};
+
 }  // namespace
 
 struct PhysicsWorld::Impl {
@@ -130,7 +146,7 @@ struct PhysicsWorld::Impl {
     PairFilter filter;
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    DynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
 
     std::vector<std::unique_ptr<ColliderRec>> colliders;
     std::vector<std::unique_ptr<BodyRec>> bodies;
@@ -177,7 +193,7 @@ struct PhysicsWorld::Impl {
         world.setInternalTickCallback(on ? &Impl::preTick : nullptr, this, true);
         world.setInternalTickCallback(on ? &Impl::postTick : nullptr, this, false);
     }
-    static void preTick(btDynamicsWorld* w, btScalar) { static_cast<Impl*>(w->getWorldUserInfo())->followBodies(); }
+    static void preTick(btDynamicsWorld* w, btScalar) { static_cast<Impl*>(w->getWorldUserInfo())->followBodies(true); }
     static void postTick(btDynamicsWorld* w, btScalar) { static_cast<Impl*>(w->getWorldUserInfo())->collectOverlaps(); }
 
     // --- components come and go ----------------------------------------------
@@ -422,6 +438,7 @@ struct PhysicsWorld::Impl {
         btTransform t = poseOf(b.rb->transform());
         b.body->setWorldTransform(t);
         b.body->setInterpolationWorldTransform(t);
+        b.prev = t;
         b.sig = chainSignature(&b.rb->gameObject(), nullptr);
         b.shapeDirty = true;
     }
@@ -459,6 +476,7 @@ struct PhysicsWorld::Impl {
             body.forceActivationState(kinematic ? DISABLE_DEACTIVATION : ACTIVE_TAG);
         }
         b.kinematic = kinematic;
+        if (kinematic) b.rb->transform().clearRenderMove();  // code moves it: drawn where it is
         b.mass = b.rb->mass;
         b.shapeDirty = false;
         if (was) addBody(b);
@@ -470,6 +488,7 @@ struct PhysicsWorld::Impl {
         applyGravity(b, b.gravityOn);
         b.inWorld = true;
         b.body->activate(true);
+        b.prev = b.body->getWorldTransform();
     }
 
     void applyGravity(BodyRec& b, bool on) {
@@ -483,10 +502,12 @@ struct PhysicsWorld::Impl {
         }
     }
 
+    // Code moved the body: it is drawn where it now is, not swept from where it was.
     void teleport(BodyRec& b) {
         btTransform t = poseOf(b.rb->transform());
         b.body->setWorldTransform(t);
         b.body->setInterpolationWorldTransform(t);
+        b.prev = t;
         b.body->activate(true);
         world.updateSingleAabb(b.body.get());
     }
@@ -591,6 +612,7 @@ struct PhysicsWorld::Impl {
                 } else {
                     world.removeRigidBody(b.body.get());
                     b.inWorld = false;
+                    rb.transform().clearRenderMove();
                 }
             }
             if (!live) continue;
@@ -602,14 +624,17 @@ struct PhysicsWorld::Impl {
             if (uint8_t d = rb.takeDirty()) applyDirty(b, d);
         }
         retired.clear();
-        followBodies();
+        followBodies(false);
     }
 
-    // Triggers under a moving body ride along, every sub-step.
-    void followBodies() {
+    // Triggers under a moving body ride along, every sub-step; before a step
+    // each body's pose is kept as the one to draw from.
+    void followBodies(bool stepping) {
         for (auto& bp : bodies) {
             BodyRec& b = *bp;
-            if (!b.hasTriggers || !b.inWorld) continue;
+            if (!b.inWorld) continue;
+            if (stepping) b.prev = b.body->getWorldTransform();
+            if (!b.hasTriggers) continue;
             bool any = false;
             for (ColliderRec* r : b.owned)
                 if (r->inWorld) {
@@ -685,6 +710,13 @@ struct PhysicsWorld::Impl {
             tr.setRotation(quat(t.getRotation()));
             b.sig = chainSignature(&b.rb->gameObject(), nullptr);
             b.rb->syncFromWorld(vec(body.getLinearVelocity()), vec(body.getAngularVelocity()));
+            // Drawn `leftover` behind its last step: between that step and the one before.
+            const float alpha = world.leftover() / kFixedStep;
+            const btTransform& p = b.prev;
+            const btQuaternion q = t.getRotation(), drawnQ = between(p.getRotation(), q, alpha);
+            const btQuaternion turn = drawnQ * q.inverse();
+            const btVector3 drawnAt = p.getOrigin().lerp(t.getOrigin(), alpha);
+            tr.setRenderMove(quat(turn), vec(drawnAt - quatRotate(turn, t.getOrigin())));
         }
     }
 

@@ -235,11 +235,22 @@ void UiSystem::draw2D(Renderer& r, Engine& engine) {
     }
     if (touchControlsShown(engine) && !overlay_.shown()) drawTouchControls(r, engine);
     if (!notice_.empty()) drawNotice(r);
+    if (!note_.empty()) drawCornerNote(r);
     if (overlay_.shown()) drawOverlay(r);
     if (builtVersion_ != lastCollected_) {
         painter_->collect();
         lastCollected_ = builtVersion_;
     }
+}
+
+void UiSystem::drawCornerNote(Renderer& r) {
+    const float s = canvas().scale;
+    const int px = std::max(10, static_cast<int>(std::lround(22 * s)));
+    const TextureHandle& t = painter_->string("corner.note", note_, px, false, TextAlign::Left);
+    if (!t) return;
+    const float pad = std::round(8 * s), tw = static_cast<float>(t.width), th = static_cast<float>(t.height);
+    r.drawRect(pad, pad, tw + 2 * pad, th + pad, Color{0, 0, 0, 0.6f});
+    r.drawRect(2 * pad, std::round(1.5f * pad), tw, th, Color::white(), &t);
 }
 
 void UiSystem::drawTouchControls(Renderer& r, const Engine& engine) {
