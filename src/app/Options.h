@@ -27,7 +27,8 @@ struct Options {
     std::optional<double> screenshotAt;
     std::string ads = "house";
     bool touch = false;
-    // Headless: print a "stats" line every this many seconds of run time (soak runs).
+    // Print a "stats" line every this many seconds of run time (soak runs); a
+    // window adds its frame figures, one line each.
     std::optional<double> statsEvery;
 };
 

@@ -177,6 +177,16 @@ TEST_F(UiPixels, TheOverlayCardCoversTheSceneUiWithItsCloseButtonOnTop) {
     (void)under;
 }
 
+TEST_F(UiPixels, ACornerNoteShowsTopLeftUntilCleared) {
+    Screenshot empty = draw();
+    ui.setCornerNote("60.0 fps   frame 16.7 ms median, 17.9 ms p99");
+    Screenshot s = draw();
+    EXPECT_GT(changed(empty, s, 0, 0, 160, 20), 200) << "the note and its backing";
+    EXPECT_EQ(changed(empty, s, 0, 40, 320, 180), 0) << "nothing below it";
+    ui.setCornerNote("");
+    EXPECT_EQ(changed(empty, draw(), 0, 0, 320, 180), 0);
+}
+
 // --- layout ----------------------------------------------------------------------
 
 TEST(UiLayout, RectanglesFollowAnchorsPivotAndOffset) {
