@@ -3,8 +3,10 @@
 #include "app/App.h"
 
 #include "app/AdPresenter.h"
+#include "app/ContentChecks.h"
 #include "app/Script.h"
 #include "app/ScriptPlayer.h"
+#include "app/StatusNotice.h"
 #include "platform/ads/AdService.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Files.h"
@@ -14,6 +16,7 @@
 #include "platform/store/Store.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/vehicle/GamePhysics.h"
+#include "state/SceneIndex.h"
 
 #include "platform/audio/AudioSystem.h"
 #include "platform/input/SdlInput.h"
@@ -54,7 +57,12 @@ public:
         SDL_Event e;
         const float ppp = window_.pixelsPerPoint();
         const int w = window_.pixelWidth(), h = window_.pixelHeight();
-        while (SDL_PollEvent(&e)) input_.handle(e, engine.input(), ppp, w, h);
+        while (SDL_PollEvent(&e)) {
+            // A phone may end an app in the background without another word:
+            // whatever progress is pending goes to disk now.
+            if (e.type == SDL_APP_WILLENTERBACKGROUND || e.type == SDL_APP_TERMINATING) engine.store().commit();
+            input_.handle(e, engine.input(), ppp, w, h);
+        }
         input_.endFrame(engine.input());
         if (input_.quitRequested()) engine.quit();
     }
@@ -138,6 +146,12 @@ public:
                 std::fprintf(stderr, "lapline: screenshot saved to %s\n", opt.screenshot.c_str());
                 break;
             }
+        }
+        if (capture && !render_->captureDone()) {
+            char at[64];
+            std::snprintf(at, sizeof at, "%.3f s", runTime);
+            error = std::string("the game ended at ") + at + ", before the --at time, so no screenshot was taken";
+            return 1;
         }
         return 0;
     }
@@ -229,6 +243,7 @@ int runApp(int argc, const char* const* argv) {
     TypeRegistry registry;
     registerAllTypes(registry);
     ContentLibrary library(Paths::content, registry);
+    library.setRules(gameContentRules());
 
     if (opt.checkContent) {
         auto errors = library.checkAll();
@@ -251,6 +266,7 @@ int runApp(int argc, const char* const* argv) {
     if (!library.loadIndex(indexErrors)) {
         return fail(indexErrors.empty() ? "the scene list cannot be read" : indexErrors.front().text());
     }
+    if (library.sceneCount() == 0) return fail("scenes/index.json lists no scenes; the game needs at least one to start");
     if (!opt.sceneName.empty()) {
         int found = sceneByName(library, opt.sceneName);
         if (found < 0) return fail("there is no scene named " + opt.sceneName + " in scenes/index.json");
@@ -309,6 +325,24 @@ int runApp(int argc, const char* const* argv) {
         return fail("the game window cannot open (" + error + "); run with --headless, or set SDL_VIDEODRIVER=offscreen for screenshots");
     }
     engine.addSystem(&ui);
+    StatusNotice notice(store, ui);
+    engine.addSystem(&notice);
+
+    // A scene that cannot be loaded during play brings the player back to the
+    // title with one line on screen and in the log; an empty world has no way out.
+    bool cannotGoOn = false;
+    engine.setSceneLoadFailed([&](int index, const std::string& why) {
+        std::string back;
+        if (index != scenes::Title && engine.loadSceneNow(scenes::Title, back)) {
+            engine.log("Scene " + std::to_string(index) + " could not be loaded (" + why + "), so the game went back to the title.");
+            notice.flash("Scene " + std::to_string(index) + " could not be loaded: back to the title");
+            return;
+        }
+        std::fprintf(stderr, "lapline: scene %d cannot be loaded (%s) and the title cannot be reached; the game stops.\n",
+                     index, (back.empty() ? why : back).c_str());
+        cannotGoOn = true;
+        engine.quit();
+    });
     // In a window our own ads are cards on screen rather than trace lines.
     std::unique_ptr<AdPresenter> adCards;
     if (auto* house = dynamic_cast<HouseAdService*>(ads.get()); house && !opt.headless) {
@@ -350,10 +384,11 @@ int runApp(int argc, const char* const* argv) {
     }
     engine.clearScene();
     if (adCards) engine.removeSystem(adCards.get());
+    engine.removeSystem(&notice);
     engine.removeSystem(&ui);
     store.flush();
     std::fflush(stdout);
-    return code;
+    return cannotGoOn && code == 0 ? 1 : code;
 }
 
 }  // namespace lap

@@ -378,5 +378,25 @@ TEST_F(UiClicks, AnOverlayCardTakesEveryClickUntilItsCloseButtonIsPressed) {
     EXPECT_EQ(n, 1);
 }
 
+// The driving buttons show in a scene with a player's car once a finger was
+// seen, and go while the game is paused, so the pause panel under them can
+// be read and pressed; a tap where a driving button was then reaches the panel.
+TEST_F(UiClicks, TheTouchDrivingButtonsHideWhilePaused) {
+    engine.createObject("Car")->tag = "Player";
+    ui.setTouchControlsForced(true);
+    EXPECT_TRUE(ui.touchControlsShown(engine));
+    const ScreenRect go = ui.touchControls()[TouchButton::Throttle];
+    int resumes = 0;
+    button("Resume", go.x, go.y, go.w, go.h, &resumes);
+    engine.setTimeScale(0);
+    EXPECT_FALSE(ui.touchControlsShown(engine));
+    click(go.x + go.w / 2, go.y + go.h / 2);
+    EXPECT_EQ(resumes, 1) << "the tap went to a hidden driving button";
+    engine.setTimeScale(1);
+    EXPECT_TRUE(ui.touchControlsShown(engine));
+    click(go.x + go.w / 2, go.y + go.h / 2);
+    EXPECT_EQ(resumes, 1) << "playing, the driving button takes it";
+}
+
 }  // namespace
 }  // namespace lap::test
