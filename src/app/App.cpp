@@ -341,10 +341,12 @@ int runApp(int argc, const char* const* argv) {
     bool cannotGoOn = false;
     engine.setSceneLoadFailed([&](int index, const std::string& why) {
         std::string back;
-        if (index != scenes::Title && engine.loadSceneNow(scenes::Title, back)) {
-            engine.log("Scene " + std::to_string(index) + " could not be loaded (" + why + "), so the game went back to the title.");
-            notice.flash("Scene " + std::to_string(index) + " could not be loaded: back to the title");
-            return;
+        if (index != scenes::Title) {
+            engine.log("Scene " + std::to_string(index) + " could not be loaded (" + why + "), so the game goes back to the title.");
+            if (engine.loadSceneNow(scenes::Title, back)) {
+                notice.flash("Scene " + std::to_string(index) + " could not be loaded: back to the title");
+                return;
+            }
         }
         std::fprintf(stderr, "lapline: scene %d cannot be loaded (%s) and the title cannot be reached; the game stops.\n",
                      index, (back.empty() ? why : back).c_str());
