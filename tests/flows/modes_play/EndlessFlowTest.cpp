@@ -54,13 +54,20 @@ TEST(EndlessFlow, RampFlightsEarnTenPointsALoopUntilThePauseMenuLeadsToTheTitle)
     EXPECT_NEAR(title.frame / 60.0 - title.time, 7.0, 0.1);
 }
 
-TEST(EndlessFlow, TheRoadStaysUnderTheCarAndTheSceneryItSpawnsDoesNotPileUp) {
-    GameManagerScript::pointCount = 0;
-    GameManagerScript::sliderCount = 0;
-    registerGeneratedTextures();
+// The endless road in this process, with the shared counters as a fresh launch has them.
+class EndlessInProcess : public ::testing::Test {
+protected:
+    void SetUp() override {
+        GameManagerScript::pointCount = 0;
+        GameManagerScript::sliderCount = 0;
+        registerGeneratedTextures();
+        registerAllTypes(reg);
+    }
     TypeRegistry reg;
-    registerAllTypes(reg);
-    InProcessGame game(LAPLINE_CONTENT_DIR, reg);
+    InProcessGame game{LAPLINE_CONTENT_DIR, reg};
+};
+
+TEST_F(EndlessInProcess, TheRoadStaysUnderTheCarAndTheSceneryItSpawnsDoesNotPileUp) {
     std::string error;
     ASSERT_TRUE(game.start(kEndless, kScript, error)) << error;
     Engine& e = game.engine;
@@ -111,12 +118,7 @@ TEST(EndlessFlow, TheRoadStaysUnderTheCarAndTheSceneryItSpawnsDoesNotPileUp) {
 // each one it has passed goes soft 3 s after the car left it and removes
 // itself 5 s after, while its scenery copy is still there to show it, and
 // every third drum to start puts up its warning sign where it can be seen.
-TEST(EndlessFlow, TheDrumsOnTheRoadCollapseAndGoOnTheirOwnTiming) {
-    GameManagerScript::sliderCount = 0;
-    registerGeneratedTextures();
-    TypeRegistry reg;
-    registerAllTypes(reg);
-    InProcessGame game(LAPLINE_CONTENT_DIR, reg);
+TEST_F(EndlessInProcess, TheDrumsOnTheRoadCollapseAndGoOnTheirOwnTiming) {
     std::string error;
     ASSERT_TRUE(game.start(kEndless, "0 autodrive on\n", error)) << error;
     Engine& e = game.engine;
