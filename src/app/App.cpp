@@ -94,6 +94,9 @@ public:
         render_ = std::make_unique<RenderSystem>(renderer_, &window_);
         render_->setScreenshotFolder(Paths::data);
         if (!opt.screenshot.empty()) render_->captureAt(opt.screenshot, opt.screenshotAt.value_or(0.0));
+        // A capture is the same picture on every machine: full scale unless asked.
+        if (opt.renderScale) render_->overrideScale(static_cast<float>(*opt.renderScale));
+        else if (!opt.screenshot.empty()) render_->overrideScale(1.0f);
         audio_.open();  // no device: silent
         engine.addSystem(events_.get());
         engine.addSystem(render_.get());
@@ -112,6 +115,11 @@ public:
         double runTime = 0, nextStats = 0, nextNote = 0;
         long long frames = 0;
         bool figuresShown = false;
+        // The window's start-up figure, once, ahead of its other statistics.
+        if (opt.statsEvery) {
+            std::printf("first-frame-ms %.0f\n", window_.firstFrameSeconds() * 1000);
+            std::fflush(stdout);
+        }
         while (!engine.quitRequested()) {
             if (opt.frames && frames >= *opt.frames) break;
             if (opt.seconds && runTime + 1e-9 >= *opt.seconds) break;
@@ -333,10 +341,12 @@ int runApp(int argc, const char* const* argv) {
     bool cannotGoOn = false;
     engine.setSceneLoadFailed([&](int index, const std::string& why) {
         std::string back;
-        if (index != scenes::Title && engine.loadSceneNow(scenes::Title, back)) {
-            engine.log("Scene " + std::to_string(index) + " could not be loaded (" + why + "), so the game went back to the title.");
-            notice.flash("Scene " + std::to_string(index) + " could not be loaded: back to the title");
-            return;
+        if (index != scenes::Title) {
+            engine.log("Scene " + std::to_string(index) + " could not be loaded (" + why + "), so the game goes back to the title.");
+            if (engine.loadSceneNow(scenes::Title, back)) {
+                notice.flash("Scene " + std::to_string(index) + " could not be loaded: back to the title");
+                return;
+            }
         }
         std::fprintf(stderr, "lapline: scene %d cannot be loaded (%s) and the title cannot be reached; the game stops.\n",
                      index, (back.empty() ? why : back).c_str());

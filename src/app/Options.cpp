@@ -79,6 +79,9 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
     app.add_option("--stats-every", o.statsEvery, "Print object, sequence and memory counts every S seconds (in a window also fps and frame times)")
         ->check(kFinite)
         ->check(CLI::Range(0.01, 1e9));
+    std::string renderScale;
+    app.add_option("--render-scale", renderScale,
+                   "The 3D view's resolution: auto (follows the frame time) or a share from 0.6 to 1");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -120,6 +123,16 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
             r.output = "lapline: --scene takes a scene index or a scene name such as showroom (see --help)\n";
             return r;
         }
+    }
+    if (!renderScale.empty()) {
+        char* end = nullptr;
+        double v = renderScale == "auto" ? 0.0 : std::strtod(renderScale.c_str(), &end);
+        if (renderScale != "auto" && (end == renderScale.c_str() || *end != 0 || !std::isfinite(v) || v < 0.6 || v > 1.0)) {
+            r.exitCode = 2;
+            r.output = "lapline: --render-scale takes auto or a number from 0.6 to 1 (see --help)\n";
+            return r;
+        }
+        o.renderScale = v;
     }
     if (!o.screenshot.empty() && !o.screenshotAt) o.screenshotAt = 0.0;
     if (o.headless && !o.screenshot.empty()) {

@@ -12,6 +12,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/ResolutionSwitch.h"
 #include "platform/ui/Text.h"
 
 #include <nlohmann/json.hpp>
@@ -106,6 +107,9 @@ void registerPlatformTypes(TypeRegistry& r) {
         .field("fillAmount", &Image::fillAmount)
         .field("filled", &Image::filled);
     r.add<CanvasGroup>("CanvasGroup").field("alpha", &CanvasGroup::alpha);
+    r.add<ResolutionSwitch>("ResolutionSwitch")
+        .field("label", &ResolutionSwitch::label)
+        .handler("Toggle", &ResolutionSwitch::Toggle);
     r.add<Button>("Button").field("onClick", &Button::onClick).field("interactable", &Button::interactable);
     r.add<RectTransform>("RectTransform")
         .setter("anchorMin", &setVec2<&RectTransform::anchorMin>)
