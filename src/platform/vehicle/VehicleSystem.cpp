@@ -26,7 +26,8 @@ constexpr float kPi = 3.14159265f;
 constexpr float kSteerRate = 4;          // input units per second: full lock in a quarter second
 constexpr float kReverseShare = 0.6f;    // of the engine force, backwards
 constexpr float kHoldBrakeShare = 0.05f;  // of the brake force, holding a standing car
-constexpr float kAutodriveSpeed = 120;   // km/h, the player's computer driver
+constexpr float kAutodriveSpeed = 150;   // km/h, the player's computer driver
+constexpr float kAutodriveGrip = 11;     // m/s² it takes bends with: safe, not fast
 constexpr std::string_view kWheelNames[4] = {"WheelFL", "WheelFR", "WheelRL", "WheelRR"};
 
 Vec3 vec(const btVector3& v) { return Vec3(v.x(), v.y(), v.z()); }
@@ -88,6 +89,7 @@ struct VehicleSystem::Impl {
     bool scanned = false;
     long long lastSecond = -1;
     ObjectRef route;
+    std::vector<AiCarState> traffic;  // every car this step, for drivers getting past each other
     uint32_t routeEpoch = 0;
     bool routeLooked = false;
 
@@ -151,25 +153,37 @@ struct VehicleSystem::Impl {
                 target = ai->target->transform().position();
                 goal.target = &target;
             } else {
-                goal.route = ai->route ? ai->route.get() : self.defaultRoute(engine);
-                goal.loop = loops(goal.route);
+                aimAtRoute(goal, ai->route ? ai->route.get() : self.defaultRoute(engine));
             }
             goal.topSpeed = std::min(ai->topSpeed, car.vc->topSpeed);
             goal.lookAhead = ai->lookAhead;
+            goal.lane = ai->lane;
+            goal.cornerGrip = ai->cornerGrip;
+            goal.brakeDecel = ai->brakeDecel;
+            raceTraffic(goal, car, fwdKmh);
             return ai->driver_.drive(state, goal, dt);
         }
         if (!o.compareTag("Player")) return {};
         if (!engine.input().autodrive) return engine.input().drive();
         AiGoal goal;
-        goal.route = self.defaultRoute(engine);
-        goal.loop = loops(goal.route);
+        aimAtRoute(goal, self.defaultRoute(engine));
         goal.topSpeed = std::min(kAutodriveSpeed, car.vc->topSpeed);
+        goal.cornerGrip = kAutodriveGrip;
+        raceTraffic(goal, car, fwdKmh);
         return car.autodrive.drive(state, goal, dt);
     }
 
-    static bool loops(const GameObject* route) {
-        const AiRoute* r = route ? route->getComponent<AiRoute>() : nullptr;
-        return !r || r->loop;
+    // What a racing driver needs besides its route: how far its wheels turn
+    // at this speed, and where the other cars are.
+    void raceTraffic(AiGoal& goal, const Car& car, float fwdKmh) const {
+        const VehicleController& vc = *car.vc;
+        const float speed = std::fabs(fwdKmh) / 3.6f;
+        float lock = vc.steeringAngle * kPi / 180;
+        goal.wheelbase = 2 * std::fabs(vc.wheelHalfTrack.z);
+        if (speed > 1) lock = std::min(lock, std::atan(goal.wheelbase * std::max(vc.turnGrip, 0.1f) / (speed * speed)));
+        goal.steerLock = lock;
+        goal.others = traffic.data();
+        goal.otherCount = static_cast<int>(traffic.size());
     }
 
     void control(Car& car, const DriveInput& in, float fwdKmh, float dt) {
@@ -334,6 +348,13 @@ void VehicleSystem::beforeStep(Engine& engine, float dt) {
         });
         m.scanned = true;
     }
+    m.traffic.clear();
+    for (auto& cp : m.cars)
+        if (cp->rb && cp->acting) {
+            const Transform& t = cp->vc->gameObject().transform();
+            const Vec3 f = t.forward();
+            m.traffic.push_back({t.position(), f, glm::dot(f, cp->rb->velocity()) * 3.6f});
+        }
     for (auto& cp : m.cars) {
         Car& car = *cp;
         if (!car.vehicle) m.create(car);

@@ -1,0 +1,41 @@
+// The last guard of a race: a car that has fallen below the world, or has
+// lain on its roof or side for more than two seconds, or (driven by the
+// computer) has been stuck for several seconds, is put back on the road at
+// the last point it reached, facing along the road and standing still. The
+// player's car goes to its respawn point instead, when it has one.
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+
+#include <vector>
+
+namespace lap {
+
+class RigidBody;
+
+class CarRescue : public Behaviour {
+public:
+    ObjectRef road;              // the object with the RaceRoad
+    ObjectRef restart;           // the object with the player's RestartPosition
+    float floorY = -3;           // metres: below this a car has left the world
+    float tippedSeconds = 2;     // on its roof or side longer than this
+    float stuckSeconds = 6;      // a computer driver stuck longer than this
+
+    void start() override;
+    void update() override;
+
+    // How many cars it has put back since the race began.
+    int rescues() const { return rescues_; }
+
+private:
+    struct Watched {
+        Ref<RigidBody> body;
+        float tipped = 0;  // seconds on its roof or side
+    };
+    void putBack(RigidBody& rb);
+    std::vector<Watched> cars_;
+    int rescues_ = 0;
+};
+
+}  // namespace lap
