@@ -14,6 +14,7 @@
 #include "state/Tags.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace lap {
 namespace {
@@ -32,17 +33,20 @@ void CarRescue::start() {
 
 void CarRescue::update() {
     const float dt = engine().deltaTime();
+    const RaceRoad* rr = road ? road->getComponent<RaceRoad>() : nullptr;
+    const LapRoad* lap = rr && !rr->road().empty() ? &rr->road() : nullptr;
     for (Watched& w : cars_) {
         RigidBody* rb = w.body.get();
         if (!rb || !rb->objectActive()) continue;
         const Transform& t = rb->transform();
         w.tipped = t.up().y < kTippedUp ? w.tipped + dt : 0;
-        bool lost = t.position().y < floorY || w.tipped > tippedSeconds;
+        w.outside = lap && std::fabs(lap->lateral(t.position())) > outside ? w.outside + dt : 0;
+        bool lost = t.position().y < floorY || w.tipped > tippedSeconds || w.outside > outsideSeconds;
         if (const auto* ai = rb->gameObject().getComponent<AiVehicleController>())
             lost = lost || (ai->enabled && ai->driver().troubleTime() > stuckSeconds);
         if (!lost) continue;
         putBack(*rb);
-        w.tipped = 0;
+        w.tipped = w.outside = 0;
     }
 }
 

@@ -1,5 +1,5 @@
 // Cubic Hermite pieces between the control points, slopes from the two
-// neighbours (Catmull-Rom) and zero at the ends; curvature from the exact
+// neighbours (Catmull-Rom, made monotone) and zero at the ends; curvature from the exact
 // first and second derivatives.
 #include "track/RoadLine.h"
 
@@ -11,8 +11,16 @@ namespace lap {
 RoadLine::RoadLine(std::vector<Vec2> points) : points_(std::move(points)) {
     const size_t n = points_.size();
     slopes_.assign(n, 0.0f);
-    for (size_t i = 1; i + 1 < n; ++i)
-        slopes_[i] = (points_[i + 1].y - points_[i - 1].y) / (points_[i + 1].x - points_[i - 1].x);
+    // Catmull-Rom slopes, flat where the line turns back (a crest or a
+    // straight) and limited so that no piece overshoots its two ends.
+    for (size_t i = 1; i + 1 < n; ++i) {
+        const float before = (points_[i].y - points_[i - 1].y) / (points_[i].x - points_[i - 1].x);
+        const float after = (points_[i + 1].y - points_[i].y) / (points_[i + 1].x - points_[i].x);
+        if (before * after <= 0) continue;
+        const float limit = 3 * std::min(std::fabs(before), std::fabs(after));
+        const float m = (points_[i + 1].y - points_[i - 1].y) / (points_[i + 1].x - points_[i - 1].x);
+        slopes_[i] = std::clamp(m, -limit, limit);
+    }
 }
 
 int RoadLine::segment(float x) const {

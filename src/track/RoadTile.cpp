@@ -10,6 +10,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "track/RoadMesh.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -21,6 +22,9 @@ constexpr float kKerbWidth = 1.4f;    // metres, outside the road's edge
 constexpr float kStep = 2;            // metres of x between cross-sections
 constexpr float kLinesRepeat = 12.5f; // metres of road per repeat of its texture
 constexpr float kWallTolerance = 0.15f;
+// Metres: the solid wall stands well above the barrier one sees, so a car
+// that hits it at speed is turned aside instead of riding up and over.
+constexpr float kWallSolidHeight = 3.5f;
 
 uint64_t fnv(uint64_t h, const void* data, size_t n) {
     const auto* p = static_cast<const unsigned char*>(data);
@@ -88,8 +92,9 @@ void RoadTile::start() {
             o->transform().setLocalPosition(b.centre);
             o->transform().setLocalEulerAngles(Vec3(0, b.yawDegrees, 0));
             auto* box = o->addComponent<BoxCollider>();
-            box->center = Vec3(0, wallHeight * 0.5f, 0);
-            box->size = Vec3(wallThickness, wallHeight, b.length);
+            const float h = std::max(wallHeight, kWallSolidHeight);
+            box->center = Vec3(0, h * 0.5f, 0);
+            box->size = Vec3(wallThickness, h, b.length);
         }
     }
 }

@@ -63,6 +63,7 @@ void registerPhysicsTypes(TypeRegistry& r) {
         .field("topSpeed", &VehicleController::topSpeed)
         .field("reverseSpeed", &VehicleController::reverseSpeed)
         .field("turnGrip", &VehicleController::turnGrip)
+        .field("steerFalloffSpeed", &VehicleController::steerFalloffSpeed)
         .field("wheelRadius", &VehicleController::wheelRadius)
         .field("wheelHalfTrack", &VehicleController::wheelHalfTrack)
         .field("suspensionRest", &VehicleController::suspensionRest)

@@ -73,7 +73,9 @@ void registerRaceTypes(TypeRegistry& r) {
         .field("restart", &CarRescue::restart, Need::Optional)
         .field("floorY", &CarRescue::floorY)
         .field("tippedSeconds", &CarRescue::tippedSeconds)
-        .field("stuckSeconds", &CarRescue::stuckSeconds);
+        .field("stuckSeconds", &CarRescue::stuckSeconds)
+        .field("outside", &CarRescue::outside)
+        .field("outsideSeconds", &CarRescue::outsideSeconds);
     r.add<RoadsideScenery>("RoadsideScenery").field("clearance", &RoadsideScenery::clearance);
     r.add<StandingsPlace>("StandingsPlace")
         .field("placing", &StandingsPlace::placing)

@@ -26,6 +26,12 @@ Store& Engine::store() {
     return *memoryStore_;
 }
 
+void Engine::setTimeScale(float scale) {
+    scale = scale < 0 ? 0 : scale;
+    if (scale == 0 && time_.timeScale != 0) store().saveSoon();
+    time_.timeScale = scale;
+}
+
 void Engine::removeSystem(EngineSystem* system) {
     systems_.erase(std::remove(systems_.begin(), systems_.end(), system), systems_.end());
 }
@@ -42,7 +48,7 @@ void Engine::removeSystem(EngineSystem* system) {
 //  5. Per-frame step of every active, enabled behaviour.
 //  6. Timed sequences whose wait has elapsed resume, oldest first.
 //  7. Late-frame step.
-//  8. Deferred destruction, the store's commit, then rendering.
+//  8. Deferred destruction, the store's end-of-frame save, then rendering.
 // Objects created during a frame start in the next one.
 // ---------------------------------------------------------------------------
 void Engine::frame(float frameDelta) {
@@ -52,6 +58,7 @@ void Engine::frame(float frameDelta) {
 
     // 1.
     time_.unscaledDeltaTime = frameDelta;
+    runTime_ += frameDelta;
     time_.deltaTime = frameDelta * time_.timeScale;
     time_.time += time_.deltaTime;
 
@@ -115,7 +122,7 @@ void Engine::frame(float frameDelta) {
 
     // 8.
     destroyDue();
-    store().commit();
+    store().endFrame(runTime_);
     for (EngineSystem* s : systems_) s->render(*this);
     inFrame_ = false;
 }
@@ -291,6 +298,8 @@ bool Engine::loadSceneNow(int index, std::string& error) {
                 std::to_string(scenes_->sceneCount()) + ")";
         return false;
     }
+    // Progress made in the scene that ends is saved with this frame.
+    store().saveSoon();
     clearScene();
     if (!scenes_->build(index, *this, error)) {
         clearScene();

@@ -107,7 +107,8 @@ public:
     const FrameTime& time() const { return time_; }
     float deltaTime() const { return time_.deltaTime; }
     float timeScale() const { return time_.timeScale; }
-    void setTimeScale(float scale) { time_.timeScale = scale < 0 ? 0 : scale; }
+    // Pausing (a scale of 0) also saves pending progress at the end of the frame.
+    void setTimeScale(float scale);
     double gameTime() const { return time_.time; }
     int64_t frameCount() const { return time_.frameCount; }
 
@@ -214,6 +215,7 @@ private:
     std::function<void(std::string_view)> logSink_;
     std::function<void(std::string_view)> traceSink_;
     std::string traceBuffer_;
+    double runTime_ = 0;  // seconds of frame delta, unscaled: the store's clock
     int pendingScene_ = -1;
     int sceneIndex_ = -1;
     bool quit_ = false;

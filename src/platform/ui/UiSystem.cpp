@@ -103,6 +103,9 @@ Button* UiSystem::buttonAt(float x, float y) const {
 
 bool UiSystem::touchControlsShown(const Engine& engine) const {
     if (!touchForced_ && !(pointers_ && pointers_->touchSeen())) return false;
+    // Game time stands still only in a pause: the pause panel is then the whole
+    // screen's business, and driving buttons over it would hide and steal its presses.
+    if (engine.timeScale() <= 0) return false;
     return engine.findWithTag("Player") != nullptr;
 }
 

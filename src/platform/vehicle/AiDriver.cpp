@@ -5,6 +5,7 @@
 // any bend within braking distance allows.
 #include "platform/vehicle/AiDriver.h"
 
+#include "platform/core/DetMath.h"
 #include "platform/core/GameObject.h"
 #include "platform/vehicle/AiVehicleController.h"
 
@@ -22,17 +23,16 @@ constexpr float kStuckTime = 1;                     // seconds without progress
 constexpr float kReverseTime = 1.2f;                // seconds of backing off
 constexpr float kLaneRate = 2.5f;                   // metres per second it moves across
 constexpr float kPassGap = 3.2f;                    // metres sideways it keeps from a car it passes
+constexpr float kTurnMargin = 0.85f;                // share of the car's tightest turn it plans with
 
 Vec3 flat(const Vec3& v) { return {v.x, 0, v.z}; }
-
-float atan2d(float y, float x) { return static_cast<float>(std::atan2(static_cast<double>(y), static_cast<double>(x))); }
 
 // Angle from a to b about world up, radians; positive turns right (+Z towards +X).
 float signedAngle(const Vec3& a, const Vec3& b) {
     Vec3 fa = flat(a), fb = flat(b);
     if (glm::length(fa) < 1e-5f || glm::length(fb) < 1e-5f) return 0;
     float cross = fa.z * fb.x - fa.x * fb.z;
-    return atan2d(cross, glm::dot(fa, fb));
+    return det::atan2(cross, glm::dot(fa, fb));
 }
 
 Vec3 pointOf(const GameObject& route, int i) { return route.child(static_cast<size_t>(i))->transform().position(); }
@@ -207,7 +207,12 @@ void AiDriver::planPath(const AiCarState& car, const AiGoal& goal, float dt, flo
         const float turn = std::fabs(signedAngle(p1 - p0, p2 - p1));
         const float curv = turn / std::max(0.5f * (l1 + l2), 0.1f);
         if (curv > 1e-4f) {
-            const float corner = std::sqrt(grip / curv);
+            float corner = std::sqrt(grip / curv);
+            if (goal.turnYaw > 0) {
+                // v (v + f) <= G / curvature, with a margin for the line it wanders off.
+                const float f = goal.turnFalloff, g = kTurnMargin * goal.turnYaw / curv;
+                corner = std::min(corner, 0.5f * (-f + std::sqrt(f * f + 4 * g)));
+            }
             allowed = std::min(allowed, std::sqrt(corner * corner + 2 * decel * std::max(0.0f, dist - 4)));
         }
         dist += l2;

@@ -39,6 +39,10 @@ struct AiGoal {
     float cornerGrip = 12;   // m/s²
     float brakeDecel = 7;    // m/s²
     float steerLock = 0;     // radians the front wheels turn at full steer now; 0 unknown
+    // The car's tightest turn: a yaw rate of turnYaw / (speed + turnFalloff)
+    // (m/s² and m/s); 0 when unknown. Bends are planned inside it.
+    float turnYaw = 0;
+    float turnFalloff = 0;
     float wheelbase = 2.7f;  // metres
     const AiCarState* others = nullptr;  // the other cars, to get past them
     int otherCount = 0;

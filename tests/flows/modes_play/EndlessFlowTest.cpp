@@ -93,13 +93,16 @@ TEST(EndlessFlow, TheRoadStaysUnderTheCarAndTheSceneryItSpawnsDoesNotPileUp) {
     EXPECT_GT(end.x, 7000) << "four minutes at 120 km/h";
     EXPECT_GT(lowest, -1) << "the car never fell off the end of the road";
     EXPECT_GE(GameManagerScript::pointCount, 120);
-    // Each jumping tile spawns two copies of about 33 objects, and each copy
-    // goes once it lies 40 m behind: about ten copies live at once, and as
-    // many leave as arrive, so the scene stays within a few copies of its
-    // starting size however long the run.
-    EXPECT_LE(mostCopies, 14u);
-    EXPECT_LT(furthestBehind, 60) << "metres a copy lay behind the car";
-    EXPECT_LE(most, atStart + 3 * 33) << "started with " << atStart;
+    // Each jumping tile spawns two copies of about 40 objects, and each copy
+    // goes once it lies 300 m behind: long enough for its drums to collapse
+    // and go on their own timing (5 s after the car left them, 170 m at
+    // 120 km/h, 250 m at top speed), short enough that as many copies leave
+    // as arrive, so the scene stays within a few copies of its starting size
+    // however long the run.
+    EXPECT_LE(mostCopies, 18u);
+    EXPECT_GT(furthestBehind, 5 * 120 / 3.6f) << "metres a copy lay behind the car: its drums had their 5 s";
+    EXPECT_LT(furthestBehind, 340) << "metres a copy lay behind the car";
+    EXPECT_LE(most, atStart + 8 * 40) << "started with " << atStart;
 }
 
 }  // namespace

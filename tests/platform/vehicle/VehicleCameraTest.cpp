@@ -49,7 +49,9 @@ TEST(ChaseCamera, FollowsThePlayerAndSwingsRoundSmoothly) {
     c.rig.frames(30);
     EXPECT_NEAR(c.behind(), 6.0f, 0.05f) << "found the player's car";
     c.rig.engine.input().setKey(Key::Up, true);
-    c.rig.frames(CarRig::framesFor(2));
+    // A second of throttle: slow enough for a tight turn, now that steering
+    // calms down with speed.
+    c.rig.frames(CarRig::framesFor(1));
     c.rig.engine.input().setKey(Key::Right, true);
     float widest = 0;
     for (int i = 0; i < CarRig::framesFor(2); ++i) {

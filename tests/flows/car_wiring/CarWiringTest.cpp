@@ -1,0 +1,112 @@
+// The shipped race wires a respawn marker at the start line and every 250 m
+// on the road, and a wrong-way sign that looks for the trigger trailing 12 m
+// behind the car. Driven in-process on the first race: the respawn button is
+// there from the start and R puts the car back on the last marker touched,
+// facing along the road; the sign stays dark while the car heads down the
+// track and lights once it faces back the way it came.
+#include "app/App.h"
+#include "car/RestartPosition.h"
+#include "platform/core/Engine.h"
+#include "platform/render/TexturePatterns.h"
+#include "platform/ui/Image.h"
+#include "platform/physics/RigidBody.h"
+#include "race/LapManagerScript.h"
+#include "race/WinLooseScript.h"
+#include "support/InProcessGame.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+namespace lap {
+namespace {
+
+using lap::testing::InProcessGame;
+
+constexpr int kFirstRace = 7;
+constexpr float kDt = 1.0f / 60;
+
+class CarWiring : public ::testing::Test {
+protected:
+    void SetUp() override {
+        registerGeneratedTextures();
+        registerAllTypes(reg);
+        LapManagerScript::lapPoint = 0;
+        WinLooseScript::winPoint = 0;
+        WinLooseScript::loosePoint = 0;
+    }
+    bool start(const std::string& script) {
+        std::string error;
+        const bool ok = game.start(kFirstRace, script, error);
+        EXPECT_TRUE(ok) << error;
+        return ok;
+    }
+    void run(float seconds) {
+        for (int n = static_cast<int>(std::lround(seconds / kDt)); n > 0; --n) game.engine.frame(kDt);
+    }
+    GameObject* find(const char* path) const {
+        GameObject* o = game.engine.findByPath(path);
+        EXPECT_NE(o, nullptr) << path;
+        return o;
+    }
+    TypeRegistry reg;
+    InProcessGame game{LAPLINE_CONTENT_DIR, reg};
+};
+
+TEST_F(CarWiring, TheRespawnButtonIsThereFromTheStartAndRPutsTheCarOnTheLastMarkerTouched) {
+    // Autodrive down the track for 14 s (past the markers at 125 m and beyond), then R.
+    if (!start("0 autodrive on\n14 autodrive off\n14.5 key R\n")) return;
+    GameObject* car = find("Race/Player");
+    GameObject* button = find("Race/Canvas/RacePanel/RespawnButton");
+    GameObject* restart = find("Race/RestartPos");
+    ASSERT_TRUE(car && button && restart);
+    run(1);
+    EXPECT_TRUE(button->activeInHierarchy()) << "the start line is a respawn point";
+    run(13.45f);
+    EXPECT_TRUE(button->activeInHierarchy());
+    const float reached = car->transform().position().x;
+    ASSERT_GT(reached, 300) << "the car drove past a few markers";
+    const GameObject* marker = restart->getComponent<RestartPosition>()->rePos.get();
+    ASSERT_NE(marker, nullptr);
+    const Vec3 at = marker->transform().position();
+    // The markers stand every 250 m from 125 m on: the last one behind the car.
+    EXPECT_NEAR(at.x, 125 + 250 * std::floor((reached - 125) / 250), 0.01f);
+    run(0.1f);
+    // Put back 0.05 s ago, still rolling on as fast as it was (a respawn keeps the speed).
+    const Vec3 p = car->transform().position();
+    EXPECT_GE(p.x, at.x - 0.1f) << "reached " << reached;
+    EXPECT_LT(p.x, at.x + 3) << "reached " << reached;
+    EXPECT_NEAR(p.z, at.z, 1.0f) << "on the road where the marker stands";
+    EXPECT_NEAR(car->transform().forward().x, marker->transform().forward().x, 0.05f) << "facing along the road";
+}
+
+TEST_F(CarWiring, TheWrongWaySignLightsOnlyWhenTheCarFacesBackDownTheTrack) {
+    if (!start("0 autodrive on\n")) return;
+    GameObject* car = find("Race/Player");
+    GameObject* signObject = find("Race/Canvas/RacePanel/WrongWaySign");
+    ASSERT_TRUE(car && signObject);
+    Image* sign = signObject->getComponent<Image>();
+    ASSERT_NE(sign, nullptr);
+    bool litGoingForward = false;
+    for (int i = 0; i < 6 * 60; ++i) {
+        game.engine.frame(kDt);
+        litGoingForward = litGoingForward || sign->enabled;
+    }
+    EXPECT_FALSE(litGoingForward) << "the sign lit while the car headed down the track";
+
+    // Turned round, standing on the start straight where no car is behind it
+    // any more: the ray now meets the trigger behind the car.
+    game.engine.input().autodrive = false;
+    car->transform().setPosition({40, 0.6f, 0});
+    car->transform().setEulerAngles({0, -90, 0});
+    car->getComponent<RigidBody>()->setVelocity(Vec3(0));
+    run(0.2f);
+    EXPECT_TRUE(sign->enabled) << "facing back the way it came";
+    car->transform().setEulerAngles({0, 90, 0});
+    run(0.2f);
+    EXPECT_FALSE(sign->enabled) << "facing down the track again";
+}
+
+}  // namespace
+}  // namespace lap
