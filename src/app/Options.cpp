@@ -71,7 +71,7 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
     std::string size;
     app.add_option("--size", size, "Window size WxH (default 1280x720)");
     app.add_option("--screenshot", o.screenshot, "Save a screenshot to this file at --at seconds, then quit");
-    app.add_option("--at", o.screenshotAt, "Game time of the --screenshot, seconds")
+    app.add_option("--at", o.screenshotAt, "Run time of the --screenshot, seconds (like script times, it runs on through a pause)")
         ->check(kFinite)
         ->check(CLI::NonNegativeNumber);
     app.add_option("--ads", o.ads, "Ad service: house or none")->check(CLI::IsMember({"house", "none"}));

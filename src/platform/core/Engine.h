@@ -110,6 +110,9 @@ public:
     // Pausing (a scale of 0) also saves pending progress at the end of the frame.
     void setTimeScale(float scale);
     double gameTime() const { return time_.time; }
+    // Seconds of frame delta since the engine began, unscaled: it runs on
+    // through a pause, like the times of a script.
+    double runTime() const { return runTime_; }
     int64_t frameCount() const { return time_.frameCount; }
 
     // --- scenes and quitting -----------------------------------------------

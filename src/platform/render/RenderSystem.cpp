@@ -40,7 +40,7 @@ void RenderSystem::render(Engine& engine) {
     renderer_.setRenderScale(scale_.scale());
     renderer_.renderFrame(engine);
 
-    if (captureAt_ && !captured_ && engine.gameTime() + 1e-6 >= *captureAt_) {
+    if (captureAt_ && !captured_ && engine.runTime() + 1e-6 >= *captureAt_) {
         captured_ = true;
         if (!renderer_.saveScreenshot(captureFile_, captureError_) && captureError_.empty())
             captureError_ = "the screenshot could not be saved";

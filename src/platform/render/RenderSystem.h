@@ -25,7 +25,8 @@ public:
 
     void render(Engine& engine) override;
 
-    // Saves the first frame drawn at or after game time `atSeconds` to `file`.
+    // Saves the first frame drawn at or after `atSeconds` of run time (the
+    // engine's unscaled clock, which a pause does not stop) to `file`.
     void captureAt(std::filesystem::path file, double atSeconds);
     bool captureDone() const { return captured_; }
     // The result of the timed capture: empty when it worked.

@@ -1,4 +1,4 @@
-// The render step's screenshots: one at a set game time (what --screenshot
+// The render step's screenshots: one at a set run time (what --screenshot
 // uses) and F12 into the data folder, both readable PNGs of the picture.
 #include "RenderTestFixture.h"
 
@@ -54,6 +54,21 @@ TEST_F(Screenshots, TheTimedCaptureSavesTheFirstFrameAtItsGameTime) {
     // The box's red in the middle (rows are bottom-up after loading).
     const uint8_t* mid = &px.rgba[(static_cast<size_t>(kHeight / 2) * kWidth + kWidth / 2) * 4];
     EXPECT_TRUE(reddish({mid[0], mid[1], mid[2]}));
+    engine.removeSystem(&rs);
+}
+
+TEST_F(Screenshots, APausedGameIsCapturedAtItsRunTime) {
+    // Game time stands still in a pause; the capture must not wait for it forever.
+    RenderSystem rs(renderer, &window);
+    engine.addSystem(&rs);
+    rs.captureAt(dir / "paused.png", 0.5);
+    engine.setTimeScale(0);
+    engine.frame(0.25f);
+    EXPECT_FALSE(rs.captureDone());
+    engine.frame(0.25f);
+    EXPECT_TRUE(rs.captureDone());
+    EXPECT_EQ(engine.gameTime(), 0.0);
+    EXPECT_TRUE(std::filesystem::exists(dir / "paused.png"));
     engine.removeSystem(&rs);
 }
 
