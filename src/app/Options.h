@@ -29,7 +29,8 @@ struct Options {
     bool touch = false;
     // The 3D view's resolution scale, 0.6 to 1; 0 follows the frame time (--render-scale auto).
     std::optional<double> renderScale;
-    // Headless: print a "stats" line every this many seconds of run time (soak runs).
+    // Print a "stats" line every this many seconds of run time (soak runs); a
+    // window adds its frame figures, one line each.
     std::optional<double> statsEvery;
 };
 

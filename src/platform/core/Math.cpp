@@ -1,6 +1,8 @@
 // Euler conversions and the small helpers that game code expects.
 #include "platform/core/Math.h"
 
+#include "platform/core/DetMath.h"
+
 #include <cmath>
 
 namespace lap {
@@ -28,14 +30,14 @@ Vec3 eulerFromQuat(const Quat& qIn) {
     // glm is column-major: m[col][row].
     float sx = -m[2][1];
     sx = std::fmax(-1.0f, std::fmin(1.0f, sx));
-    float x = std::asin(sx);
+    float x = det::asin(sx);
     float y, z;
     if (std::fabs(sx) < 0.99999f) {
-        y = std::atan2(m[2][0], m[2][2]);
-        z = std::atan2(m[0][1], m[1][1]);
+        y = det::atan2(m[2][0], m[2][2]);
+        z = det::atan2(m[0][1], m[1][1]);
     } else {
         // Gimbal lock: fold all yaw into y.
-        y = std::atan2(-m[0][2], m[0][0]);
+        y = det::atan2(-m[0][2], m[0][0]);
         z = 0;
     }
     return {wrapDegrees(x / kDeg), wrapDegrees(y / kDeg), wrapDegrees(z / kDeg)};

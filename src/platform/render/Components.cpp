@@ -1,5 +1,6 @@
 // Attach hooks that keep the render lists current, and the per-frame motion of
 // animators and particle emitters (run by the render system in game time).
+#include "platform/core/DetMath.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Animator.h"
@@ -93,12 +94,12 @@ void ParticleEmitter::step(float dt) {
         return;
     }
     const Transform& t = transform();
-    Vec3 origin = t.position();
-    Quat rot = t.rotation();
+    Vec3 origin = t.renderPosition();  // from where the car is drawn, so puffs leave its exhaust
+    Quat rot = t.renderRotation();
     Vec3 dir = glm::length(direction) > 1e-6f ? glm::normalize(direction) : Vec3(0, 0, 1);
     Vec3 side = std::fabs(dir.y) < 0.9f ? glm::normalize(glm::cross(dir, Vec3(0, 1, 0))) : Vec3(1, 0, 0);
     Vec3 up = glm::cross(side, dir);
-    float cone = std::tan(glm::radians(std::fmin(spread, 89.0f)));
+    float cone = det::tan(glm::radians(std::fmin(spread, 89.0f)));
     for (int i = 0; i < births && static_cast<int>(particles_.size()) < maxParticles; ++i) {
         float a = random01() * 6.2831853f, r = std::sqrt(random01()) * cone;
         Vec3 d = glm::normalize(dir + side * (std::cos(a) * r) + up * (std::sin(a) * r));

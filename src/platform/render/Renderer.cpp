@@ -646,8 +646,8 @@ ViewSetup Renderer::viewFor(const Engine& engine) {
     Vec3 pos(0, 2, -8);
     Quat rot(1, 0, 0, 0);
     if (camera_) {
-        pos = camera_->transform().position();
-        rot = camera_->transform().rotation();
+        pos = camera_->transform().renderPosition();
+        rot = camera_->transform().renderRotation();
     } else if (GameObject* tagged = engine.findWithTag("MainCamera")) {
         // A scene may tag a camera object without giving it a Camera: use the defaults there.
         pos = tagged->transform().position();
@@ -840,7 +840,7 @@ void Renderer::drawMeshes(Engine& engine, const ViewSetup& v) {
         if (!r->enabled || !r->objectActive()) continue;
         const GpuMesh* g = mesh(r->mesh);
         if (!g) continue;
-        DrawItem it{r->transform().localToWorld(), g, nullptr, r, 0, 0, Matt, 0};
+        DrawItem it{r->transform().renderMatrix(), g, nullptr, r, 0, 0, Matt, 0};
         const Vec3 centre(it.model * Vec4(g->centre, 1));
         const float radius = g->radius * maxScale(it.model);
         const float distance = glm::distance(centre, v.position);

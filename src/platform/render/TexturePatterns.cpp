@@ -2,6 +2,7 @@
 // rebuilt byte for byte.
 #include "platform/render/TexturePatterns.h"
 
+#include "platform/core/DetMath.h"
 #include "platform/scene/ContentLibrary.h"
 
 #include <algorithm>
@@ -269,7 +270,7 @@ bool makeShippedTexture(std::string_view name, Pixels& out) {
             float x = u - 0.5f, y = (v / 0.5f) - 0.5f, r = std::hypot(x, y) * 2;
             Rgb k{0.1f, 0.1f, 0.1f};
             if (r < 0.68f) {
-                float ang = std::atan2(y, x);
+                float ang = det::atan2(y, x);
                 bool spoke = std::fmod(ang / 6.2831853f * 5 + 10, 1.0f) < 0.3f;
                 k = (r < 0.18f || spoke || r > 0.6f) ? Rgb{0.78f, 0.79f, 0.82f} : Rgb{0.2f, 0.2f, 0.22f};
                 if (r < 0.08f) k = {0.35f, 0.35f, 0.38f};

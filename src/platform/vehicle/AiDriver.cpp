@@ -3,6 +3,7 @@
 // brake for it.
 #include "platform/vehicle/AiDriver.h"
 
+#include "platform/core/DetMath.h"
 #include "platform/core/GameObject.h"
 
 #include <algorithm>
@@ -25,7 +26,7 @@ float signedAngle(const Vec3& a, const Vec3& b) {
     Vec3 fa = flat(a), fb = flat(b);
     if (glm::length(fa) < 1e-5f || glm::length(fb) < 1e-5f) return 0;
     float cross = fa.z * fb.x - fa.x * fb.z;
-    return std::atan2(cross, glm::dot(fa, fb));
+    return det::atan2(cross, glm::dot(fa, fb));
 }
 
 Vec3 pointOf(const GameObject& route, int i) { return route.child(static_cast<size_t>(i))->transform().position(); }
