@@ -2,13 +2,16 @@
 // content loader, physics, ten cars, the lap and placing rules, the progress
 // store on disk, the computer driver at the player's wheel. Measures simulated
 // frames per second, the time from an empty engine to the first frame of a
-// race, and the time a frame takes that switches from one race to another.
+// race, the time a frame takes that switches from one race to another, and
+// what the winding road (its walls, run-off and rivals' planning) costs
+// against the same race on a straight road.
 #include "app/App.h"
 #include "platform/core/Engine.h"
 #include "platform/render/TexturePatterns.h"
 #include "platform/scene/ContentLibrary.h"
 #include "platform/store/Store.h"
 #include "platform/vehicle/GamePhysics.h"
+#include "track/RoadTile.h"
 #include "state/SceneIndex.h"
 
 #include "BenchTiming.h"
@@ -73,6 +76,27 @@ struct Game {
     int currentScene() const { return engine.sceneIndex(); }
 };
 
+// The same race on a straight road: every tile's centre line laid flat
+// before the tiles start and build their road.
+void straightenRoads(Engine& engine) {
+    engine.forEach<RoadTile>([](RoadTile& t) {
+        if (t.points.size() >= 2) t.points = {t.points.front(), Vec3(0), t.points.back()};
+        for (Vec3& p : t.points) p.z = 0;
+    });
+}
+
+// Mean milliseconds a frame over up to `frames` frames of the race that is loaded.
+double meanFrameMs(Game& g, int frames, std::vector<double>* each = nullptr) {
+    const auto r0 = Clock::now();
+    int n = 0;
+    for (; n < frames && g.currentScene() == kFirstRace; ++n) {
+        const auto f0 = Clock::now();
+        g.engine.frame(kDt);
+        if (each) each->push_back(msSince(f0));
+    }
+    return n ? msSince(r0) / n : 0;
+}
+
 fs::path scratchDir(const std::string& name) {
     fs::path d = fs::temp_directory_path() / name;
     fs::remove_all(d);
@@ -135,15 +159,8 @@ int main(int argc, char** argv) {
     // Three minutes of racing, most of a race, frame by frame.
     std::vector<double> frames;
     const int kFrames = 3 * 60 * 60;
-    const auto r0 = Clock::now();
-    for (int i = 0; i < kFrames && game->currentScene() == kFirstRace; ++i) {
-        const auto f0 = Clock::now();
-        game->engine.frame(kDt);
-        frames.push_back(msSince(f0));
-    }
-    const double runMs = msSince(r0);
-    const double fps = 1000.0 * static_cast<double>(frames.size()) / runMs;
-    const double meanMs = runMs / static_cast<double>(frames.size());
+    const double meanMs = meanFrameMs(*game, kFrames, &frames);
+    const double fps = 1000.0 / meanMs;
     const double worstMs = *std::max_element(frames.begin(), frames.end());
 
     // Switches race to race, each measured over the frame that applies it.
@@ -158,11 +175,22 @@ int main(int argc, char** argv) {
     game.reset();
     fs::remove_all(dir);
 
+    // The same three minutes on a straight road.
+    double straightMs = 0;
+    {
+        Game straight(scratchDir("lapline-race-bench-straight"));
+        if (!straight.load(kFirstRace)) return 1;
+        straightenRoads(straight.engine);
+        straightMs = meanFrameMs(straight, kFrames);
+    }
+
     std::printf("race: %zu frames simulated at %.0f frames/s (mean %.3f ms, median %.3f ms, worst %.2f ms)\n",
                 frames.size(), fps, meanMs, median(frames), worstMs);
     std::printf("race: first frame %.1f ms after an empty engine (goal < 200 ms)\n", firstFrameMs);
     std::printf("race: scene switch %.1f ms median, %.1f ms worst of %zu (goal < 50 ms)\n", median(switches),
                 *std::max_element(switches.begin(), switches.end()), switches.size());
+    std::printf("race: the winding road costs %.3f ms a frame against %.3f ms on a straight one (%+.0f%%)\n", meanMs,
+                straightMs, straightMs > 0 ? 100.0 * (meanMs / straightMs - 1) : 0.0);
     std::printf("ratio race-frame/frame-budget: %.4f\n", meanMs / kFrameBudgetMs);
     return 0;
 }

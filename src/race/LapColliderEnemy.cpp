@@ -1,5 +1,7 @@
 // Opponent lap triggers: raise the badge number once per pass, and declare the
-// loss from the raised number.
+// loss. The trigger stands at the finish, so an opponent that reaches it has
+// completed its race before the player: that is a loss whatever its badge
+// (the leader, badge 1, used to finish for free and let a second place win).
 #include "race/LapColliderEnemy.h"
 
 #include "platform/core/Collider.h"
@@ -10,16 +12,14 @@
 
 namespace lap {
 
-namespace {
-constexpr int kLossAbove = 2;
-}
+ObjectRef LapColliderEnemy::lastFinisher;
 
 void LapColliderEnemy::onTriggerEnter(Collider& other) {
     if (!other.gameObject().compareTag(tags::LapBoxEnemy)) return;
     if (once) return;
     if (auto* badge = gameObject().getComponentInChildren<EnemyCanvas>()) badge->enemynum += 1;
-    if (auto* badge = gameObject().getComponentInChildren<EnemyCanvas>())
-        if (badge->enemynum > kLossAbove) WinLooseScript::loosePoint = 1;
+    WinLooseScript::loosePoint = 1;
+    lastFinisher = gameObject().ref();
     once = true;
 }
 

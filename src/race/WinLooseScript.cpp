@@ -1,12 +1,16 @@
 // Race outcome: latches, the result panel, the hand-over to a computer driver
-// and the result scene. Each outcome needs the other latch clear, so both flags
-// seen in the same frame show nothing for the rest of the scene.
+// and the result scene. Each outcome needs the other latch clear; both flags
+// seen in the same frame are a photo finish, decided by who is farther along
+// the road (+X), a dead heat going to the player.
 #include "race/WinLooseScript.h"
 
+#include "garage/GameManagerScript.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Text.h"
 #include "platform/vehicle/AiVehicleController.h"
+#include "race/LapColliderEnemy.h"
+#include "state/Rewards.h"
 #include "state/SceneIndex.h"
 #include "state/Tags.h"
 
@@ -23,6 +27,7 @@ constexpr float kResultSeconds = 4.0f;
 void WinLooseScript::start() {
     winPoint = 0;
     loosePoint = 0;
+    LapColliderEnemy::lastFinisher = ObjectRef();
     if (winLoosePanel) winLoosePanel->setActive(false);
 }
 
@@ -31,6 +36,14 @@ void WinLooseScript::update() {
     if (loosePoint > 0) onceLoose = true;
     if (onceWin && !onceLoose && !once) showOutcome(true);
     if (onceLoose && !onceWin && !once) showOutcome(false);
+    if (onceWin && onceLoose && !once) showOutcome(!finisherAhead());
+}
+
+bool WinLooseScript::finisherAhead() const {
+    const GameObject* rival = LapColliderEnemy::lastFinisher.get();
+    const GameObject* player = engine().findWithTag(tags::Player);
+    if (!rival || !player) return false;
+    return rival->transform().position().x > player->transform().position().x;
 }
 
 void WinLooseScript::showOutcome(bool won) {
@@ -38,6 +51,9 @@ void WinLooseScript::showOutcome(bool won) {
         winLoosePanel->setActive(true);
         if (auto* label = winLoosePanel->getComponentInChildren<Text>()) label->setText(won ? "WINNER" : "LOOSER");
     }
+    // A won race pays its bonus into the balance the point keeper stores.
+    if (won) GameManagerScript::pointCount += rewards::WinBonus;
+    outcome_ = won ? 1 : 2;
     startSequence(won ? WinGame() : LooseGame());
     startSequence(PanelOffZone());
     engine().log(won ? "Win..." : "Loose...");

@@ -19,7 +19,11 @@ public:
     void start() override;
     void update() override;
 
+    // 0 while racing, 1 once the win is shown, 2 once the loss is shown.
+    int outcome() const { return outcome_; }
+
 private:
+    bool finisherAhead() const;
     void showOutcome(bool won);
     Sequence WinGame();
     Sequence LooseGame();
@@ -28,6 +32,7 @@ private:
     bool onceWin = false;    // saw winPoint raised; never cleared
     bool onceLoose = false;  // saw loosePoint raised; never cleared
     bool once = false;       // an outcome has been shown
+    int outcome_ = 0;
 };
 
 }  // namespace lap

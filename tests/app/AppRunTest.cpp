@@ -4,6 +4,7 @@
 #include "support/GameRun.h"
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -130,6 +131,17 @@ TEST_F(AppRun, AMissingRaceSceneLeadsBackToTheTitle) {
     EXPECT_NE(r.out.find("so the game goes back to the title"), failed);
     EXPECT_NE(r.out.find("scene 0 title", failed), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("scene 7 "), std::string::npos) << r.out;
+}
+
+// XDG_DATA_HOME must be absolute; a relative one is ignored rather than
+// resolved against whatever folder the game was started from.
+TEST_F(AppRun, ARelativeXdgDataHomeIsIgnored) {
+    const std::string relative = "lapline-relative-xdg-" + std::to_string(::getpid());
+    GameRun r = lap::testing::runProgram("env", "XDG_DATA_HOME=" + relative + " HOME=" + (dir / "home").string() + " " +
+                                                    LAPLINE_BINARY + " --headless --frames 3");
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_TRUE(fs::exists(dir / "home" / ".local" / "share" / "lapline" / "progress.db"));
+    EXPECT_FALSE(fs::exists(relative));
 }
 
 }  // namespace

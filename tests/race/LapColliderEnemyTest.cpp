@@ -1,5 +1,6 @@
-// An opponent's lap triggers: the raise of its badge, the loss test, and the
-// entry latch that only an exit from a lap trigger re-arms.
+// An opponent's lap triggers: the raise of its badge, the loss on every
+// counted finish (the leader's too), and the entry latch that only an exit
+// from a lap trigger re-arms.
 #include "platform/core/Collider.h"
 #include "platform/core/Engine.h"
 #include "race/EnemyCanvas.h"
@@ -39,19 +40,16 @@ protected:
     Collider* ramp = nullptr;
 };
 
-TEST_F(LapColliderEnemyTest, TheRaisedNumberDecidesTheLoss) {
-    struct Case {
-        int before;
-        int after;
-        int loosePoint;
-    };
-    const Case cases[] = {{1, 2, 0}, {2, 3, 1}, {3, 4, 1}, {4, 5, 1}, {5, 6, 1}};
-    for (const Case& c : cases) {
+TEST_F(LapColliderEnemyTest, AnOpponentThatFinishesIsALossWhateverItsBadge) {
+    // Badge 1 is the leader: it used to finish for free, and a second place won.
+    for (int before : {1, 2, 3, 4, 5}) {
         WinLooseScript::loosePoint = 0;
-        badge->enemynum = c.before;
+        LapColliderEnemy::lastFinisher = ObjectRef();
+        badge->enemynum = before;
         enter(lapBoxA);
-        EXPECT_EQ(badge->enemynum, c.after) << "from " << c.before;
-        EXPECT_EQ(WinLooseScript::loosePoint, c.loosePoint) << "from " << c.before;
+        EXPECT_EQ(badge->enemynum, before + 1) << "the badge rule stays";
+        EXPECT_EQ(WinLooseScript::loosePoint, 1) << "from " << before;
+        EXPECT_EQ(LapColliderEnemy::lastFinisher.get(), car) << "the finisher is known for a photo finish";
         exit(lapBoxA);
     }
 }
@@ -70,6 +68,7 @@ TEST_F(LapColliderEnemyTest, OtherTriggersNeitherCountNorReArm) {
     badge->enemynum = 0;
     enter(ramp);
     EXPECT_EQ(badge->enemynum, 0);
+    EXPECT_EQ(WinLooseScript::loosePoint, 0);
     enter(lapBoxA);  // the ramp did not close the latch
     EXPECT_EQ(badge->enemynum, 1);
     exit(ramp);      // nor does leaving it open it
@@ -87,12 +86,12 @@ TEST_F(LapColliderEnemyTest, TheLossStaysWhenTheNumberIsLoweredLater) {
     EXPECT_EQ(WinLooseScript::loosePoint, 1);
 }
 
-TEST_F(LapColliderEnemyTest, ABadgeOnAnInactiveChildIsNotFound) {
+TEST_F(LapColliderEnemyTest, ABadgeOnAnInactiveChildIsNotRaisedButTheFinishStillCounts) {
     badge->enemynum = 2;
     badge->gameObject().setActive(false);
     enter(lapBoxA);
     EXPECT_EQ(badge->enemynum, 2);
-    EXPECT_EQ(WinLooseScript::loosePoint, 0);
+    EXPECT_EQ(WinLooseScript::loosePoint, 1);
 }
 
 }  // namespace

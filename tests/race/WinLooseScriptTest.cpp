@@ -1,9 +1,12 @@
 // The race outcome: which flag wins the latch, the result panel and log line,
 // the hand-over to a computer driver after 1 s and the result scene after 4 s.
+#include "garage/GameManagerScript.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/Text.h"
 #include "platform/vehicle/AiVehicleController.h"
+#include "race/LapColliderEnemy.h"
 #include "race/WinLooseScript.h"
+#include "state/Rewards.h"
 #include "SceneLog.h"
 
 #include <gtest/gtest.h>
@@ -114,16 +117,43 @@ TEST(WinLooseScriptTest, TheFirstFlagWinsAndALaterOneChangesNothing) {
     }
 }
 
-TEST(WinLooseScriptTest, BothFlagsInOneFrameShowNothing) {
-    OutcomeScene s;
-    WinLooseScript::winPoint = 1;
-    WinLooseScript::loosePoint = 1;
-    int scene = -1;
-    EXPECT_LT(s.secondsToSceneRequest(10, scene), 0.0f);
-    EXPECT_FALSE(s.panel->activeSelf());
-    EXPECT_TRUE(s.gamePanel->activeSelf());
-    EXPECT_EQ(s.car->getComponent<AiVehicleController>(), nullptr);
-    EXPECT_TRUE(s.logs.empty());
+TEST(WinLooseScriptTest, BothFlagsInOneFrameAreDecidedByWhoIsFartherAlongTheRoad) {
+    // The player's car at x = 100; the opponent that finished in the same frame
+    // a little ahead, level (a dead heat, the player's), or a little behind.
+    struct Case {
+        float rivalX;
+        const char* text;
+        int scene;
+    };
+    const Case cases[] = {{100.4f, "LOOSER", 5}, {100.0f, "WINNER", 6}, {99.6f, "WINNER", 6}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rivalX);
+        OutcomeScene s;
+        s.car->transform().setPosition({100, 0, 3});
+        GameObject* rival = s.e.createObject("Rival");
+        rival->transform().setPosition({c.rivalX, 0, -3});
+        WinLooseScript::winPoint = 1;
+        WinLooseScript::loosePoint = 1;
+        LapColliderEnemy::lastFinisher = rival;
+        s.e.frame(kDt);
+        EXPECT_TRUE(s.panel->activeSelf());
+        EXPECT_EQ(s.label->text(), c.text);
+        int scene = -1;
+        EXPECT_GT(s.secondsToSceneRequest(10, scene), 0.0f) << "the race ends";
+        EXPECT_EQ(scene, c.scene);
+    }
+}
+
+TEST(WinLooseScriptTest, AWonRacePaysTheWinBonusOnceAndALostOneNothing) {
+    for (int* flag : {&WinLooseScript::winPoint, &WinLooseScript::loosePoint}) {
+        OutcomeScene s;
+        GameManagerScript::pointCount = 120;
+        *flag = 1;
+        for (int i = 0; i < 4; ++i) s.e.frame(kDt);
+        EXPECT_EQ(GameManagerScript::pointCount, flag == &WinLooseScript::winPoint ? 120 + rewards::WinBonus : 120);
+        EXPECT_EQ(s.outcome->outcome(), flag == &WinLooseScript::winPoint ? 1 : 2);
+    }
+    GameManagerScript::pointCount = 0;
 }
 
 TEST(WinLooseScriptTest, ARaceSceneClearsFlagsLeftFromTheLastRace) {

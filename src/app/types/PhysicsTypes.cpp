@@ -78,7 +78,10 @@ void registerPhysicsTypes(TypeRegistry& r) {
         .field("topSpeed", &AiVehicleController::topSpeed)
         .field("route", &AiVehicleController::route, Need::Optional)
         .field("target", &AiVehicleController::target, Need::Optional)
-        .field("lookAhead", &AiVehicleController::lookAhead);
+        .field("lookAhead", &AiVehicleController::lookAhead)
+        .field("lane", &AiVehicleController::lane)
+        .field("cornerGrip", &AiVehicleController::cornerGrip)
+        .field("brakeDecel", &AiVehicleController::brakeDecel);
     r.add<AiRoute>("AiRoute").field("isDefault", &AiRoute::isDefault).field("loop", &AiRoute::loop);
 
     // Without a target the camera follows the object tagged "Player".

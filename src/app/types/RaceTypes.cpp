@@ -7,6 +7,13 @@
 #include "race/LapCollider.h"
 #include "race/LapColliderEnemy.h"
 #include "race/LapManagerScript.h"
+#include "race/CarRescue.h"
+#include "race/RaceRecord.h"
+#include "race/RaceRoad.h"
+#include "race/RaceSummary.h"
+#include "race/RoadsideScenery.h"
+#include "race/RunOffDrag.h"
+#include "race/StandingsPlace.h"
 #include "race/SpeedController.h"
 #include "race/TimeDisplayScript.h"
 #include "race/WinLooseScript.h"
@@ -50,6 +57,35 @@ void registerRaceTypes(TypeRegistry& r) {
         .field("countDownText", &TimeDisplayScript::countDownText)
         .field("displayDisText", &TimeDisplayScript::displayDisText);
     r.add<SpeedController>("SpeedController").field("speed", &SpeedController::speed);
+    r.add<RaceRoad>("RaceRoad")
+        .field("tiles", &RaceRoad::tiles)
+        .field("period", &RaceRoad::period)
+        .field("route", &RaceRoad::route)
+        .field("placed", &RaceRoad::placed, Need::Optional)
+        .field("placedGroups", &RaceRoad::placedGroups, Need::Optional)
+        .field("routeStep", &RaceRoad::routeStep);
+    r.add<RunOffDrag>("RunOffDrag")
+        .field("road", &RunOffDrag::road)
+        .field("drag", &RunOffDrag::drag)
+        .field("margin", &RunOffDrag::margin);
+    r.add<CarRescue>("CarRescue")
+        .field("road", &CarRescue::road)
+        .field("restart", &CarRescue::restart, Need::Optional)
+        .field("floorY", &CarRescue::floorY)
+        .field("tippedSeconds", &CarRescue::tippedSeconds)
+        .field("stuckSeconds", &CarRescue::stuckSeconds)
+        .field("outside", &CarRescue::outside)
+        .field("outsideSeconds", &CarRescue::outsideSeconds);
+    r.add<RoadsideScenery>("RoadsideScenery").field("clearance", &RoadsideScenery::clearance);
+    r.add<StandingsPlace>("StandingsPlace")
+        .field("placing", &StandingsPlace::placing)
+        .field("label", &StandingsPlace::label)
+        .field("racer", &StandingsPlace::racer);
+    r.add<RaceRecord>("RaceRecord").field("outcome", &RaceRecord::outcome).field("placing", &RaceRecord::placing);
+    r.add<RaceSummary>("RaceSummary")
+        .field("timeText", &RaceSummary::timeText, Need::Optional)
+        .field("placeText", &RaceSummary::placeText, Need::Optional)
+        .field("pointsText", &RaceSummary::pointsText, Need::Optional);
 }
 
 }  // namespace lap

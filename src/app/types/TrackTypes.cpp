@@ -4,6 +4,7 @@
 #include "track/DrumposScript.h"
 #include "track/Lifetime.h"
 #include "track/ObjSpawnScript.h"
+#include "track/RoadTile.h"
 #include "track/SliderLite.h"
 
 namespace lap {
@@ -21,6 +22,14 @@ void registerTrackTypes(TypeRegistry& r) {
         .field("lifeSeconds", &Lifetime::lifeSeconds)
         .field("behindDistance", &Lifetime::behindDistance)
         .field("runDirection", &Lifetime::runDirection);
+    r.add<RoadTile>("RoadTile")
+        .field("points", &RoadTile::points)
+        .field("halfWidth", &RoadTile::halfWidth)
+        .field("wallOffset", &RoadTile::wallOffset)
+        .field("wallHeight", &RoadTile::wallHeight)
+        .field("wallThickness", &RoadTile::wallThickness)
+        .field("road", &RoadTile::road)
+        .field("wallColor", &RoadTile::wallColor);
 }
 
 }  // namespace lap

@@ -2,6 +2,7 @@
 // +X right, Y up); the view matrix mirrors Z into GL's right-handed clip
 // space, which is also why front faces wind clockwise on screen.
 #include "platform/render/Renderer.h"
+#include "platform/render/MeshLibrary.h"
 
 #include "platform/core/Assets.h"
 #include "platform/core/Engine.h"
@@ -524,6 +525,8 @@ const Renderer::GpuMesh* Renderer::mesh(const std::string& name) {
     GpuMesh& g = meshes_[name];
     if (isBuiltinMesh(name)) {
         data = makeBuiltinMesh(name);
+    } else if (const MeshData* built = meshes::find(name)) {
+        data = *built;
     } else {
         std::string error;
         if (!isSafeContentName(name) || !loadObjMesh(Paths::content / "meshes" / (name + (name.ends_with(".obj") ? "" : ".obj")), data, error)) {

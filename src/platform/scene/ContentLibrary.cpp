@@ -60,15 +60,19 @@ public:
     size_t errorCount() const { return errors_.size(); }
 
     // --- ReadContext ---
-    void error(const std::string& message) override {
-        std::string f = field_;
-        for (size_t e : elements_) f += "[" + std::to_string(e) + "]";
-        errors_.push_back({file_, objectPath_, f, message});
-    }
+    void error(const std::string& message) override { errors_.push_back({file_, objectPath_, fieldPath(), message}); }
     void defer(std::function<void(ReadContext&)> work) override {
+        deferred_.push_back({std::move(work), objectPath_, fieldPath()});
+    }
+    // The field being read with the indices of the array elements inside it: "textures[2]".
+    std::string fieldPath() const {
         std::string f = field_;
-        for (size_t e : elements_) f += "[" + std::to_string(e) + "]";
-        deferred_.push_back({std::move(work), objectPath_, f});
+        for (size_t e : elements_) {
+            f += '[';
+            f += std::to_string(e);
+            f += ']';
+        }
+        return f;
     }
     GameObject* resolve(const std::string& ref) override {
         GameObject* found = nullptr;

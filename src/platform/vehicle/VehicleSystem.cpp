@@ -29,7 +29,8 @@ constexpr float kPi = 3.14159265f;
 constexpr float kSteerRate = 4;          // input units per second: full lock in a quarter second
 constexpr float kReverseShare = 0.6f;    // of the engine force, backwards
 constexpr float kHoldBrakeShare = 0.05f;  // of the brake force, holding a standing car
-constexpr float kAutodriveSpeed = 120;   // km/h, the player's computer driver
+constexpr float kAutodriveSpeed = 150;   // km/h, the player's computer driver
+constexpr float kAutodriveGrip = 8.5;    // m/s² it takes bends with: safe, not fast
 // Off the ground (scaled by the share of wheels off it): a spring that turns
 // the car's up back to the world's up, critically damped so it settles in
 // about half a second without swinging past, and a damping of the yaw so
@@ -37,6 +38,7 @@ constexpr float kAutodriveSpeed = 120;   // km/h, the player's computer driver
 constexpr float kAirRighting = 25;  // 1/s², angular acceleration per radian of tilt
 constexpr float kAirTiltDamping = 10;  // 1/s, on pitch and roll rates
 constexpr float kAirYawDamping = 12;   // 1/s, on the yaw rate
+constexpr float kSteepestGround = 0.5f;  // world up share of the normal of ground a wheel stands on (60 degrees)
 constexpr std::string_view kWheelNames[4] = {"WheelFL", "WheelFR", "WheelRL", "WheelRR"};
 
 Vec3 vec(const btVector3& v) { return Vec3(v.x(), v.y(), v.z()); }
@@ -55,6 +57,8 @@ struct WheelRays : btVehicleRaycaster, BulletRayFilter {
     void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
         BulletRayHit hit;
         if (!castBulletRay(world, from, to, *this, hit)) return nullptr;
+        // A wall is no ground: a car leaning on one would climb it on its springs.
+        if (hit.normal.y() < kSteepestGround) return nullptr;
         result.m_hitPointInWorld = from.lerp(to, hit.fraction);
         result.m_hitNormalInWorld = hit.normal;
         result.m_distFraction = hit.fraction;
@@ -129,6 +133,7 @@ struct VehicleSystem::Impl {
     bool scanned = false;
     long long lastSecond = -1;
     ObjectRef route;
+    std::vector<AiCarState> traffic;  // every car this step, for drivers getting past each other
     uint32_t routeEpoch = 0;
     bool routeLooked = false;
 
@@ -201,25 +206,36 @@ struct VehicleSystem::Impl {
                 target = ai->target->transform().position();
                 goal.target = &target;
             } else {
-                goal.route = ai->route ? ai->route.get() : self.defaultRoute(engine);
-                goal.loop = loops(goal.route);
+                aimAtRoute(goal, ai->route ? ai->route.get() : self.defaultRoute(engine));
             }
             goal.topSpeed = std::min(ai->topSpeed, car.vc->topSpeed);
             goal.lookAhead = ai->lookAhead;
+            goal.lane = ai->lane;
+            goal.cornerGrip = ai->cornerGrip;
+            goal.brakeDecel = ai->brakeDecel;
+            raceTraffic(goal, car, fwdKmh);
             return ai->driver_.drive(state, goal, dt);
         }
         if (!o.compareTag("Player")) return {};
         if (!engine.input().autodrive) return engine.input().drive();
         AiGoal goal;
-        goal.route = self.defaultRoute(engine);
-        goal.loop = loops(goal.route);
+        aimAtRoute(goal, self.defaultRoute(engine));
         goal.topSpeed = std::min(kAutodriveSpeed, car.vc->topSpeed);
+        goal.cornerGrip = kAutodriveGrip;
+        raceTraffic(goal, car, fwdKmh);
         return car.autodrive.drive(state, goal, dt);
     }
 
-    static bool loops(const GameObject* route) {
-        const AiRoute* r = route ? route->getComponent<AiRoute>() : nullptr;
-        return !r || r->loop;
+    // What a racing driver needs besides its route: how far its wheels turn
+    // at this speed, and where the other cars are.
+    void raceTraffic(AiGoal& goal, const Car& car, float fwdKmh) const {
+        const VehicleController& vc = *car.vc;
+        goal.wheelbase = 2 * std::fabs(vc.wheelHalfTrack.z);
+        goal.steerLock = steeringLock(vc, fwdKmh);
+        goal.turnYaw = std::max(vc.turnGrip, 0.1f);
+        goal.turnFalloff = std::max(vc.steerFalloffSpeed, 0.0f) / 3.6f;
+        goal.others = traffic.data();
+        goal.otherCount = static_cast<int>(traffic.size());
     }
 
     void control(Car& car, const DriveInput& in, float fwdKmh, float dt) {
@@ -396,6 +412,13 @@ void VehicleSystem::beforeStep(Engine& engine, float dt) {
         });
         m.scanned = true;
     }
+    m.traffic.clear();
+    for (auto& cp : m.cars)
+        if (cp->rb && cp->acting) {
+            const Transform& t = cp->vc->gameObject().transform();
+            const Vec3 f = t.forward();
+            m.traffic.push_back({t.position(), f, glm::dot(f, cp->rb->velocity()) * 3.6f});
+        }
     for (auto& cp : m.cars) {
         Car& car = *cp;
         if (!car.vehicle) m.create(car);

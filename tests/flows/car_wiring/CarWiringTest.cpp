@@ -1,13 +1,15 @@
-// The shipped race wires a respawn marker every 250 m and a wrong-way sign
-// that looks for the trigger trailing 12 m behind the car. Driven in-process
-// on the first race: the respawn button comes with the first marker and R
-// puts the car back on the last one touched; the sign stays dark while the
-// car heads down the track and lights once it faces back the way it came.
+// The shipped race wires a respawn marker at the start line and every 250 m
+// on the road, and a wrong-way sign that looks for the trigger trailing 12 m
+// behind the car. Driven in-process on the first race: the respawn button is
+// there from the start and R puts the car back on the last marker touched,
+// facing along the road; the sign stays dark while the car heads down the
+// track and lights once it faces back the way it came.
 #include "app/App.h"
 #include "car/RestartPosition.h"
 #include "platform/core/Engine.h"
 #include "platform/render/TexturePatterns.h"
 #include "platform/ui/Image.h"
+#include "platform/physics/RigidBody.h"
 #include "race/LapManagerScript.h"
 #include "race/WinLooseScript.h"
 #include "support/InProcessGame.h"
@@ -52,25 +54,31 @@ protected:
     InProcessGame game{LAPLINE_CONTENT_DIR, reg};
 };
 
-TEST_F(CarWiring, TheRespawnButtonComesWithTheFirstMarkerAndRPutsTheCarOnTheLastOneTouched) {
+TEST_F(CarWiring, TheRespawnButtonIsThereFromTheStartAndRPutsTheCarOnTheLastMarkerTouched) {
     // Autodrive down the track for 14 s (past the markers at 125 m and beyond), then R.
     if (!start("0 autodrive on\n14 autodrive off\n14.5 key R\n")) return;
     GameObject* car = find("Race/Player");
     GameObject* button = find("Race/Canvas/RacePanel/RespawnButton");
-    ASSERT_TRUE(car && button);
+    GameObject* restart = find("Race/RestartPos");
+    ASSERT_TRUE(car && button && restart);
     run(1);
-    EXPECT_FALSE(button->activeInHierarchy()) << "no marker touched yet";
+    EXPECT_TRUE(button->activeInHierarchy()) << "the start line is a respawn point";
     run(13.45f);
     EXPECT_TRUE(button->activeInHierarchy());
     const float reached = car->transform().position().x;
     ASSERT_GT(reached, 300) << "the car drove past a few markers";
+    const GameObject* marker = restart->getComponent<RestartPosition>()->rePos.get();
+    ASSERT_NE(marker, nullptr);
+    const Vec3 at = marker->transform().position();
     // The markers stand every 250 m from 125 m on: the last one behind the car.
-    const float lastMarker = 125 + 250 * std::floor((reached - 125) / 250);
+    EXPECT_NEAR(at.x, 125 + 250 * std::floor((reached - 125) / 250), 0.01f);
     run(0.1f);
     // Put back 0.05 s ago, still rolling on as fast as it was (a respawn keeps the speed).
-    EXPECT_GE(car->transform().position().x, lastMarker - 0.1f) << "reached " << reached;
-    EXPECT_LT(car->transform().position().x, lastMarker + 3) << "reached " << reached;
-    EXPECT_NEAR(car->transform().position().z, 0, 0.5f);
+    const Vec3 p = car->transform().position();
+    EXPECT_GE(p.x, at.x - 0.1f) << "reached " << reached;
+    EXPECT_LT(p.x, at.x + 3) << "reached " << reached;
+    EXPECT_NEAR(p.z, at.z, 1.0f) << "on the road where the marker stands";
+    EXPECT_NEAR(car->transform().forward().x, marker->transform().forward().x, 0.05f) << "facing along the road";
 }
 
 TEST_F(CarWiring, TheWrongWaySignLightsOnlyWhenTheCarFacesBackDownTheTrack) {
@@ -87,9 +95,12 @@ TEST_F(CarWiring, TheWrongWaySignLightsOnlyWhenTheCarFacesBackDownTheTrack) {
     }
     EXPECT_FALSE(litGoingForward) << "the sign lit while the car headed down the track";
 
-    // Turned round where it stands: the ray now meets the trigger behind the car.
+    // Turned round, standing on the start straight where no car is behind it
+    // any more: the ray now meets the trigger behind the car.
     game.engine.input().autodrive = false;
+    car->transform().setPosition({40, 0.6f, 0});
     car->transform().setEulerAngles({0, -90, 0});
+    car->getComponent<RigidBody>()->setVelocity(Vec3(0));
     run(0.2f);
     EXPECT_TRUE(sign->enabled) << "facing back the way it came";
     car->transform().setEulerAngles({0, 90, 0});

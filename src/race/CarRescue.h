@@ -1,0 +1,44 @@
+// The last guard of a race: a car that has fallen below the world, has
+// lain on its roof or side for more than two seconds, has been thrown past
+// the walls, or (driven by the computer) has been stuck for several seconds, is put back on the road at
+// the last point it reached, facing along the road and standing still. The
+// player's car goes to its respawn point instead, when it has one.
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+
+#include <vector>
+
+namespace lap {
+
+class RigidBody;
+
+class CarRescue : public Behaviour {
+public:
+    ObjectRef road;              // the object with the RaceRoad
+    ObjectRef restart;           // the object with the player's RestartPosition
+    float floorY = -3;           // metres: below this a car has left the world
+    float tippedSeconds = 2;     // on its roof or side longer than this
+    float stuckSeconds = 6;      // a computer driver stuck longer than this
+    float outside = 15;          // metres from the centre line: past the walls
+    float outsideSeconds = 1;    // past the walls longer than this
+
+    void start() override;
+    void update() override;
+
+    // How many cars it has put back since the race began.
+    int rescues() const { return rescues_; }
+
+private:
+    struct Watched {
+        Ref<RigidBody> body;
+        float tipped = 0;   // seconds on its roof or side
+        float outside = 0;  // seconds past the walls
+    };
+    void putBack(RigidBody& rb);
+    std::vector<Watched> cars_;
+    int rescues_ = 0;
+};
+
+}  // namespace lap

@@ -1,0 +1,49 @@
+// The starting balance is read in the first frame, after every start step
+// (the point keeper loads it in its own). Points go on counting after the
+// outcome, while the car drives on by itself, until the scene ends.
+#include "race/RaceRecord.h"
+
+#include "garage/GameManagerScript.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "race/InfinityLoopAddScript.h"
+#include "race/StandingsPlace.h"
+#include "race/WinLooseScript.h"
+
+#include <algorithm>
+
+namespace lap {
+
+RaceSummaryData RaceRecord::last;
+
+void RaceRecord::start() {
+    last = RaceSummaryData{};
+    time_ = 0;
+    counted_ = false;
+    ended_ = false;
+}
+
+void RaceRecord::update() {
+    if (!counted_) {
+        startPoints_ = GameManagerScript::pointCount;
+        counted_ = true;
+    }
+    if (ended_) {
+        last.points = GameManagerScript::pointCount - startPoints_;
+        return;
+    }
+    time_ += engine().deltaTime();
+    const WinLooseScript* result = outcome ? outcome->getComponent<WinLooseScript>() : nullptr;
+    if (!result || result->outcome() == 0) return;
+    ended_ = true;
+    last.fresh = true;
+    last.won = result->outcome() == 1;
+    last.seconds = time_;
+    const InfinityLoopAddScript* ranking = placing ? placing->getComponent<InfinityLoopAddScript>() : nullptr;
+    last.racers = ranking ? static_cast<int>(ranking->racerCars.size()) : 10;
+    const int place = ranking ? StandingsPlace::placeOf(ranking->dist, 0) : 0;
+    last.place = last.won ? 1 : std::max(2, place);
+    last.points = GameManagerScript::pointCount - startPoints_;
+}
+
+}  // namespace lap

@@ -1,0 +1,37 @@
+// The race's road as one piece: the lap made from the ground tiles' centre
+// lines, repeating at the tiles' leapfrog jump. On start it hands the lap to
+// the computer drivers' route and puts the objects that stand on the road
+// (markers, gates, ramps) onto it: an object keeps its x, its z becomes a
+// sideways offset from the centre line, and it turns with the road.
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+#include "track/LapRoad.h"
+
+#include <vector>
+
+namespace lap {
+
+class RaceRoad : public Behaviour {
+public:
+    std::vector<ObjectRef> tiles;   // ground tiles with a RoadTile, in any order
+    float period = 1985;            // metres a tile jumps when it leapfrogs
+    ObjectRef route;                // an AiRoute to fill with the lap's points
+    std::vector<ObjectRef> placed;  // objects put onto the road on start
+    std::vector<ObjectRef> placedGroups;  // objects whose children are put onto the road
+    float routeStep = 4;            // metres of x between route points
+
+    void start() override;
+    void onDetach() override;
+
+    const LapRoad& road() const { return road_; }
+    // The road of the running race, once it has started; null in other scenes.
+    static const RaceRoad* current();
+
+private:
+    void place(GameObject& o) const;
+    LapRoad road_;
+};
+
+}  // namespace lap

@@ -1,0 +1,37 @@
+// Reads the class-wide record of the race scene and marks it shown.
+#include "race/RaceSummary.h"
+
+#include "platform/ui/Text.h"
+#include "race/RaceRecord.h"
+#include "race/StandingsPlace.h"
+#include "state/Rewards.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace lap {
+
+std::string RaceSummary::clock(float seconds) {
+    const long hundredths = std::lround(std::max(0.0f, seconds) * 100.0f);
+    char text[32];
+    std::snprintf(text, sizeof text, "%ld:%02ld.%02ld", hundredths / 6000, hundredths / 100 % 60, hundredths % 100);
+    return text;
+}
+
+void RaceSummary::start() {
+    RaceSummaryData& r = RaceRecord::last;
+    const bool show = r.fresh;
+    r.fresh = false;
+    if (timeText) timeText->setText(show ? "TIME " + clock(r.seconds) : "");
+    if (placeText) placeText->setText(show ? "PLACE " + StandingsPlace::describe(r.place, r.racers) : "");
+    if (pointsText) {
+        std::string points;
+        if (show) {
+            points = "POINTS +" + std::to_string(r.points);
+            if (r.won) points += "  (WIN BONUS +" + std::to_string(rewards::WinBonus) + ")";
+        }
+        pointsText->setText(points);
+    }
+}
+
+}  // namespace lap

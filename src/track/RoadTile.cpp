@@ -1,0 +1,102 @@
+// The meshes go into the run's mesh library under names made from the
+// layout, so loading the same race again reuses them. The wall boxes are
+// children of the tile and jump ahead with it.
+#include "track/RoadTile.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/physics/Colliders.h"
+#include "platform/render/MeshLibrary.h"
+#include "platform/render/MeshRenderer.h"
+#include "track/RoadMesh.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+namespace lap {
+namespace {
+
+constexpr float kKerbWidth = 1.4f;    // metres, outside the road's edge
+constexpr float kStep = 2;            // metres of x between cross-sections
+constexpr float kLinesRepeat = 12.5f; // metres of road per repeat of its texture
+constexpr float kWallTolerance = 0.15f;
+// Metres: the solid wall stands well above the barrier one sees, so a car
+// that hits it at speed is turned aside instead of riding up and over.
+constexpr float kWallSolidHeight = 3.5f;
+
+uint64_t fnv(uint64_t h, const void* data, size_t n) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+    return h;
+}
+
+}  // namespace
+
+RoadLine RoadTile::line() const {
+    std::vector<Vec2> xz;
+    xz.reserve(points.size());
+    for (const Vec3& p : points)
+        if (xz.empty() || p.x > xz.back().x) xz.emplace_back(p.x, p.z);
+    return RoadLine(std::move(xz));
+}
+
+std::string RoadTile::meshName(const char* part) const {
+    uint64_t h = 1469598103934665603ull;
+    for (const Vec3& p : points) h = fnv(h, &p, sizeof p);
+    const float dims[4] = {halfWidth, wallOffset, wallHeight, wallThickness};
+    h = fnv(h, dims, sizeof dims);
+    char name[64];
+    std::snprintf(name, sizeof name, "road_%016llx_%s", static_cast<unsigned long long>(h), part);
+    return name;
+}
+
+void RoadTile::start() {
+    const RoadLine l = line();
+    if (l.empty()) return;
+    const RoadSpan span{l.startX(), l.endX(), kStep};
+
+    const std::string surface = meshName("surface"), kerbs = meshName("kerbs"), walls = meshName("walls");
+    if (!meshes::has(surface)) {
+        meshes::put(surface, roadStrip(l, span, -halfWidth, halfWidth, 0.01f, kLinesRepeat));
+        MeshData k = roadStrip(l, span, halfWidth, halfWidth + kKerbWidth, 0.015f, 8, true);
+        appendMesh(k, roadStrip(l, span, -halfWidth - kKerbWidth, -halfWidth, 0.015f, 8, true));
+        meshes::put(kerbs, std::move(k));
+        MeshData w = roadWall(l, span, wallOffset, wallHeight, wallThickness, 4);
+        appendMesh(w, roadWall(l, span, -wallOffset, wallHeight, wallThickness, 4));
+        meshes::put(walls, std::move(w));
+    }
+
+    if (GameObject* r = road.get()) {
+        if (auto* mr = r->getComponent<MeshRenderer>()) mr->mesh = surface;
+        r->transform().setLocalPosition(Vec3(0));
+        r->transform().setLocalRotation(Quat(1, 0, 0, 0));
+        r->transform().setLocalScale(Vec3(1));
+    }
+    Engine& e = engine();
+    GameObject& tile = gameObject();
+    GameObject* kerbObject = e.createObject("Kerbs", &tile);
+    auto* kr = kerbObject->addComponent<MeshRenderer>();
+    kr->mesh = kerbs;
+    kr->material.mainTexture = TextureRef{"stripes"};
+    GameObject* wallObject = e.createObject("Walls", &tile);
+    auto* wr = wallObject->addComponent<MeshRenderer>();
+    wr->mesh = walls;
+    wr->material.mainTexture = TextureRef{"grid"};
+    wr->material.color = wallColor;
+
+    for (float side : {-1.0f, 1.0f}) {
+        for (const WallBox& b : wallBoxes(l, span, side * wallOffset, kWallTolerance, wallThickness)) {
+            GameObject* o = e.createObject("WallBox", wallObject);
+            o->transform().setLocalPosition(b.centre);
+            o->transform().setLocalEulerAngles(Vec3(0, b.yawDegrees, 0));
+            auto* box = o->addComponent<BoxCollider>();
+            const float h = std::max(wallHeight, kWallSolidHeight);
+            box->center = Vec3(0, h * 0.5f, 0);
+            box->size = Vec3(wallThickness, h, b.length);
+        }
+    }
+}
+
+}  // namespace lap

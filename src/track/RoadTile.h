@@ -1,0 +1,38 @@
+// One ground tile's stretch of road, made from its centre line when the tile
+// starts: the surface (drawn by the tile's road object, whose texture follows
+// the selection), red and white kerbs, barrier walls on both sides, and the
+// walls again as a row of solid boxes that no car passes.
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+#include "track/RoadLine.h"
+
+#include <string>
+#include <vector>
+
+namespace lap {
+
+class RoadTile : public Behaviour {
+public:
+    // Centre line in the tile's own space: (x, ignored, z) in metres, x rising.
+    // The first two and last two points should lie at z = 0 so that tiles
+    // meet straight and level with their neighbours.
+    std::vector<Vec3> points;
+    float halfWidth = 9;       // metres from the centre line to the road's edge
+    float wallOffset = 15;     // metres from the centre line to the middle of a wall
+    float wallHeight = 1.2f;   // metres
+    float wallThickness = 0.8f;
+    ObjectRef road;            // draws the surface
+    Color wallColor{0.9f, 0.92f, 0.95f, 1};
+
+    void start() override;
+
+    // The centre line, in the tile's own space.
+    RoadLine line() const;
+
+private:
+    std::string meshName(const char* part) const;
+};
+
+}  // namespace lap

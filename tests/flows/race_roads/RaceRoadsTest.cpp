@@ -1,0 +1,201 @@
+// The shipped races driven in-process: every road is one smooth line with no
+// kink at a tile seam or where a tile has leapfrogged, the objects that stand
+// on it stand on it, a car steered into the wall stays inside it, crawls on
+// the grass and is back racing within seconds of a respawn, and in a whole
+// race of the fiercest field no car ever falls below the road.
+#include "app/App.h"
+#include "garage/CarSellection.h"
+#include "platform/core/Engine.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/TexturePatterns.h"
+#include "platform/ui/Text.h"
+#include "platform/vehicle/AiVehicleController.h"
+#include "platform/vehicle/VehicleController.h"
+#include "race/CarRescue.h"
+#include "race/LapManagerScript.h"
+#include "race/RaceRoad.h"
+#include "race/WinLooseScript.h"
+#include "state/Rewards.h"
+#include "support/InProcessGame.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace lap {
+namespace {
+
+using lap::testing::InProcessGame;
+
+constexpr float kDt = 1.0f / 60;
+
+class RaceRoads : public ::testing::Test {
+protected:
+    void SetUp() override {
+        registerGeneratedTextures();
+        registerAllTypes(reg);
+        LapManagerScript::lapPoint = LapManagerScript::lapBoxPoint = 0;
+        WinLooseScript::winPoint = WinLooseScript::loosePoint = 0;
+    }
+    bool start(int race, const std::string& script) {
+        std::string error;
+        const bool ok = game.start(race + 7, script, error);
+        EXPECT_TRUE(ok) << error;
+        if (ok) game.engine.frame(kDt);
+        return ok;
+    }
+    void run(float seconds) {
+        for (int n = static_cast<int>(std::lround(seconds / kDt)); n > 0; --n) game.engine.frame(kDt);
+    }
+    const LapRoad* road() const {
+        const RaceRoad* r = RaceRoad::current();
+        return r && !r->road().empty() ? &r->road() : nullptr;
+    }
+    GameObject* car() const { return game.engine.findWithTag("Player"); }
+    float speedKmh() const { return car()->getComponent<VehicleController>()->currentSpeed(); }
+
+    TypeRegistry reg;
+    InProcessGame game{LAPLINE_CONTENT_DIR, reg};
+};
+
+class EveryRoad : public RaceRoads, public ::testing::WithParamInterface<int> {};
+
+TEST_P(EveryRoad, IsOneSmoothLineAndWhatStandsOnItStandsOnIt) {
+    if (!start(GetParam(), "")) return;
+    const LapRoad* lap = road();
+    ASSERT_NE(lap, nullptr);
+    // Three laps, across every tile seam and the seam where a tile has jumped.
+    const float step = 0.5f;
+    float tightest = 1e9f, widest = 0;
+    for (float x = lap->startX(); x < lap->startX() + 3 * lap->period(); x += step) {
+        const Vec3 a = lap->point(x), b = lap->point(x + step);
+        const float dz = b.z - a.z;
+        const float turn = std::acos(std::clamp(glm::dot(lap->direction(x), lap->direction(x + step)), -1.0f, 1.0f));
+        EXPECT_LT(std::fabs(dz), step * 1.5f) << "a gap at x = " << x;
+        if (turn > 1e-5f) tightest = std::min(tightest, step / turn);
+        widest = std::max(widest, std::fabs(a.z));
+    }
+    // Bends tighter than the walls' offset would fold the road; none is.
+    EXPECT_GT(tightest, 20.0f);
+    EXPECT_GT(widest, 20.0f) << "the road never bends";
+
+    // Lap boxes, the finish and the markers stand across the road, turned with it.
+    for (const char* path : {"Race/Track/Tile0/LapBox1", "Race/Track/Tile1/LapBox2", "Race/Track/Tile2/LapBox3",
+                             "Race/Track/Tile3/LapBox4", "Race/Track/Tile3/LapBox5", "Race/LapBoxEnemy",
+                             "Race/Markers/StartMarker"}) {
+        GameObject* o = game.engine.findByPath(path);
+        ASSERT_NE(o, nullptr) << path;
+        const Vec3 p = o->transform().position();
+        EXPECT_LT(std::fabs(lap->lateral(p)), 0.5f) << path;
+    }
+    // The computer drivers' route is the road, lap after lap.
+    GameObject* route = game.engine.findByPath("Race/AutoRoute");
+    ASSERT_NE(route, nullptr);
+    const AiRoute* ar = route->getComponent<AiRoute>();
+    ASSERT_GT(ar->points.size(), 100u);
+    EXPECT_NEAR(ar->repeat.x, lap->period(), 1e-3f);
+    for (const Vec3& p : ar->points) EXPECT_LT(std::fabs(lap->lateral(p)), 0.05f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Races, EveryRoad, ::testing::Range(0, 8),
+                         [](const auto& info) { return "race" + std::to_string(info.param); });
+
+TEST_F(RaceRoads, ACarSteeredIntoTheWallStaysInsideItCrawlsOnTheGrassAndIsBackRacingSoonAfter) {
+    // Into the first bend of the forest road flat out, then hard right into the wall.
+    if (!start(3, "0 autodrive on\n9 autodrive off\n9 hold Up 4\n9 hold Right 4\n13.2 key R\n13.4 autodrive on\n")) return;
+    run(9);
+    const LapRoad* lap = road();
+    ASSERT_NE(lap, nullptr);
+    float farthest = 0, slowestOnGrass = 1e9f;
+    bool wasOnGrass = false;
+    for (int i = 0; i < 4 * 60; ++i) {
+        game.engine.frame(kDt);
+        const Vec3 p = car()->transform().position();
+        const float side = std::fabs(lap->lateral(p));
+        farthest = std::max(farthest, side);
+        if (side > lap->halfWidth(p.x) + 2) {
+            wasOnGrass = true;
+            slowestOnGrass = std::min(slowestOnGrass, speedKmh());
+        }
+    }
+    EXPECT_TRUE(wasOnGrass) << "the car never left the road";
+    EXPECT_LT(farthest, 15.0f) << "the car went through the wall";
+    EXPECT_LT(slowestOnGrass, 80.0f) << "the grass cost no speed";
+
+    // R put it back on the road, and the driver takes it on again.
+    run(3.5f);
+    const Vec3 p = car()->transform().position();
+    EXPECT_LT(std::fabs(lap->lateral(p)), lap->halfWidth(p.x)) << "not back on the road";
+    EXPECT_GT(speedKmh(), 60.0f) << "not racing again";
+}
+
+TEST_F(RaceRoads, InAWholeRaceOfTheFiercestFieldNoCarEverFallsBelowTheRoad) {
+    if (!start(7, "0 autodrive on\n")) return;
+    std::vector<Ref<RigidBody>> cars;
+    game.engine.forEach<VehicleController>([&](VehicleController& vc) {
+        cars.emplace_back(vc.gameObject().getComponent<RigidBody>());
+    });
+    ASSERT_EQ(cars.size(), 10u);
+    float lowest = 1e9f;
+    for (int i = 0; i < 260 * 60 && WinLooseScript::winPoint == 0 && WinLooseScript::loosePoint == 0; ++i) {
+        game.engine.frame(kDt);
+        for (const Ref<RigidBody>& c : cars)
+            if (c) lowest = std::min(lowest, c->transform().position().y);
+    }
+    EXPECT_TRUE(WinLooseScript::winPoint > 0 || WinLooseScript::loosePoint > 0) << "the race never ended";
+    EXPECT_GT(lowest, -0.5f) << "a car fell below the road";
+}
+
+TEST_F(RaceRoads, ACarBelowTheWorldOrOnItsRoofIsPutBackOnTheRoadFacingAlongIt) {
+    if (!start(2, "0 autodrive on\n")) return;
+    run(12);
+    const LapRoad* lap = road();
+    ASSERT_NE(lap, nullptr);
+    GameObject* rival = game.engine.findByPath("Race/Field/Cruz");
+    GameObject* wreck = game.engine.findByPath("Race/Field/Zed");
+    ASSERT_TRUE(rival && wreck);
+    const float rivalX = rival->transform().position().x;
+    rival->transform().setPosition({rivalX, -40, 300});  // fallen off the world
+    // Another lies still on its roof in the middle of the road.
+    const float wreckX = wreck->transform().position().x;
+    wreck->getComponent<AiVehicleController>()->topSpeed = 0;
+    wreck->transform().setPosition(lap->point(wreckX) + Vec3(0, 1.2f, 0));
+    wreck->transform().setEulerAngles({0, lap->headingDegrees(wreckX), 180});
+    wreck->getComponent<RigidBody>()->setVelocity(Vec3(0));
+    run(0.5f);
+    const Vec3 r = rival->transform().position();
+    EXPECT_GT(r.y, 0) << "still below the world";
+    EXPECT_LT(std::fabs(lap->lateral(r)), lap->halfWidth(r.x)) << "not on the road";
+    EXPECT_NEAR(r.x, rivalX, 12) << "put back where it was racing";
+    EXPECT_GT(glm::dot(rival->transform().forward(), lap->direction(r.x)), 0.95f) << "facing along the road";
+    run(3);
+    EXPECT_GT(wreck->transform().up().y, 0.9f) << "still on its roof";
+    const Vec3 w = wreck->transform().position();
+    EXPECT_LT(std::fabs(lap->lateral(w)), lap->halfWidth(w.x));
+}
+
+TEST_F(RaceRoads, EverySelectionRacesInItsOwnPaintUnderTheGaragesCarNumber) {
+    for (int selection : {6, 7}) {
+        CarSellection::colorPoint = selection;
+        InProcessGame g{LAPLINE_CONTENT_DIR, reg};
+        std::string error;
+        ASSERT_TRUE(g.start(selection + 7, "", error)) << error;
+        for (int i = 0; i < 3; ++i) g.engine.frame(kDt);
+        const auto* body = g.engine.findByPath("Race/Player/Spin/Body")->getComponent<MeshRenderer>();
+        EXPECT_EQ(body->material.mainTexture.name, "paint_" + std::to_string(selection));
+        const GameObject* panel = g.engine.findByPath(("Race/Canvas/RacePanel/SpeedPanel" + std::to_string(selection)).c_str());
+        ASSERT_NE(panel, nullptr);
+        EXPECT_TRUE(panel->activeInHierarchy());
+        const auto* name = g.engine.findByPath(("Race/Canvas/RacePanel/SpeedPanel" + std::to_string(selection) + "/CarName").c_str())
+                               ->getComponent<Text>();
+        EXPECT_EQ(name->text().rfind("CAR " + std::to_string(rewards::carNumber(selection)) + " ", 0), 0u) << name->text();
+    }
+    CarSellection::colorPoint = 0;
+}
+
+}  // namespace
+}  // namespace lap
