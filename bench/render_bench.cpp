@@ -217,6 +217,13 @@ std::unique_ptr<PhoneRace> gRace;
 std::vector<double> gShowroomFrames, gShowroomCpu, gRaceFrames, gRaceCpu;
 double gShowroomFpp = 0, gRaceFpp = 0, gRaceRenderCpu = 0;
 
+void setCounters(benchmark::State& state, const RenderStats& s, double fragmentsPerPixel) {
+    state.counters["meshes"] = s.meshesDrawn;
+    state.counters["draw_calls"] = s.drawCalls;
+    state.counters["triangles"] = s.triangles;
+    state.counters["fragments_per_pixel"] = fragmentsPerPixel;
+}
+
 void BM_Frame(benchmark::State& state) {
     if (!gShowroom) {
         gShowroom = std::make_unique<Showroom>();
@@ -238,11 +245,7 @@ void BM_Frame(benchmark::State& state) {
         gShowroomFrames.push_back(dt);
         state.SetIterationTime(dt);
     }
-    const RenderStats& s = gShowroom->renderer.stats();
-    state.counters["meshes"] = s.meshesDrawn;
-    state.counters["draw_calls"] = s.drawCalls;
-    state.counters["triangles"] = s.triangles;
-    state.counters["fragments_per_pixel"] = gShowroomFpp;
+    setCounters(state, gShowroom->renderer.stats(), gShowroomFpp);
 }
 BENCHMARK(BM_Frame)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
@@ -269,11 +272,7 @@ void BM_PhoneRaceFrame(benchmark::State& state) {
         gRaceCpu.push_back(processSeconds() - c0);
         state.SetIterationTime(dt);
     }
-    const RenderStats& s = gRace->renderer.stats();
-    state.counters["meshes"] = s.meshesDrawn;
-    state.counters["draw_calls"] = s.drawCalls;
-    state.counters["triangles"] = s.triangles;
-    state.counters["fragments_per_pixel"] = gRaceFpp;
+    setCounters(state, gRace->renderer.stats(), gRaceFpp);
 }
 BENCHMARK(BM_PhoneRaceFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

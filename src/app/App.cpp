@@ -41,7 +41,7 @@ int fail(const std::string& message) {
 }
 
 void printStats(const Engine& engine, double runTime);
-void printFrameFigures(const FrameFigures& f);
+void printFrameFigures(const FrameFigures& f, double firstFrameSeconds);
 std::string frameFiguresNote(const FrameFigures& f);
 
 // --- the window ------------------------------------------------------------------
@@ -115,11 +115,6 @@ public:
         double runTime = 0, nextStats = 0, nextNote = 0;
         long long frames = 0;
         bool figuresShown = false;
-        // The window's start-up figure, once, ahead of its other statistics.
-        if (opt.statsEvery) {
-            std::printf("first-frame-ms %.0f\n", window_.firstFrameSeconds() * 1000);
-            std::fflush(stdout);
-        }
         while (!engine.quitRequested()) {
             if (opt.frames && frames >= *opt.frames) break;
             if (opt.seconds && runTime + 1e-9 >= *opt.seconds) break;
@@ -143,7 +138,7 @@ public:
             }
             if (opt.statsEvery && runTime + 1e-9 >= nextStats) {
                 printStats(engine, runTime);
-                printFrameFigures(frameStats_.figures());
+                printFrameFigures(frameStats_.figures(), window_.firstFrameSeconds());
                 nextStats += *opt.statsEvery;
             }
             if (capture && render_->captureDone()) {
@@ -220,11 +215,14 @@ void printStats(const Engine& engine, double runTime) {
     std::fflush(stdout);
 }
 
-// A window's frame figures after its "stats" line, one "<name> <value>" line each.
-void printFrameFigures(const FrameFigures& f) {
+// A window's frame figures after its "stats" line, one "<name> <value>" line
+// each; first-frame-ms is the time from the start of the process to the first
+// picture on screen.
+void printFrameFigures(const FrameFigures& f, double firstFrameSeconds) {
     std::printf("fps %.1f\n", f.fps);
     std::printf("frame-ms-median %.2f\n", f.medianMs);
     std::printf("frame-ms-p99 %.2f\n", f.p99Ms);
+    std::printf("first-frame-ms %.0f\n", firstFrameSeconds * 1000);
     std::fflush(stdout);
 }
 

@@ -1,6 +1,6 @@
 // A window run measured from outside: --stats-every prints, after each
 // "stats" line, the window's frame rate and frame-time median and 99th
-// percentile, one "<name> <value>" line each.
+// percentile, and when its first picture came, one "<name> <value>" line each.
 #include "support/GameRun.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +26,7 @@ TEST(FrameFigures, AWindowRunPrintsItsFrameFiguresWithEveryStatsLine) {
     std::istringstream lines(r.out);
     std::string line;
     int stats = 0, figures = 0;
-    double lastFps = 0, lastMedian = 0, lastP99 = 0;
+    double lastFps = 0, lastMedian = 0, lastP99 = 0, firstFrame = 0;
     while (std::getline(lines, line)) {
         std::istringstream words(line);
         std::string name;
@@ -38,13 +38,17 @@ TEST(FrameFigures, AWindowRunPrintsItsFrameFiguresWithEveryStatsLine) {
         } else if (name == "fps" || name == "frame-ms-median" || name == "frame-ms-p99") {
             ++figures;
             (name == "fps" ? lastFps : name == "frame-ms-median" ? lastMedian : lastP99) = value;
+        } else if (name == "first-frame-ms") {
+            ++figures;
+            firstFrame = value;
         }
     }
     EXPECT_GE(stats, 3) << r.out;
-    EXPECT_EQ(figures, 3) << "each stats line is followed by the three figures\n" << r.out;
+    EXPECT_EQ(figures, 4) << "each stats line is followed by the four figures\n" << r.out;
     EXPECT_GT(lastFps, 1) << r.out;
     EXPECT_GT(lastMedian, 0) << r.out;
     EXPECT_GE(lastP99, lastMedian) << r.out;
+    EXPECT_GE(firstFrame, 1) << "milliseconds from the start of the process\n" << r.out;
 }
 
 }  // namespace

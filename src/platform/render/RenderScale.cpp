@@ -25,6 +25,8 @@ void RenderScale::follow() {
     calm_ = 0;
     riseAfter_ = 4;
     rising_ = false;
+    dropFrom_ = 0;
+    hold_ = 0;
 }
 
 float RenderScale::frame(double busySeconds, double budgetSeconds) {
@@ -40,17 +42,35 @@ float RenderScale::frame(double busySeconds, double budgetSeconds) {
 void RenderScale::judge(double budget) {
     std::nth_element(frames_.begin(), frames_.begin() + kWindow / 2, frames_.end());
     const double median = frames_[kWindow / 2];
+    if (hold_ > 0) --hold_;
     if (median > budget * 1.1) {
-        // Over: straight to the scale whose pixels would fit in 90% of the
-        // budget, at least one small step and at most two big ones.
         if (rising_) riseAfter_ = std::min(riseAfter_ * 2, kLongestWait);
         rising_ = false;
         calm_ = 0;
+        // A drop that bought nothing (the time goes elsewhere: presenting, the
+        // game's own work) is undone, and not tried again for a while.
+        if (dropFrom_ > 0 && median > dropMedian_ * 0.9) {
+            scale_ = dropFrom_;
+            dropFrom_ = 0;
+            hold_ = riseAfter_;
+            riseAfter_ = std::min(riseAfter_ * 2, kLongestWait);
+            return;
+        }
+        dropFrom_ = 0;
+        if (hold_ > 0) return;
+        // Over: straight to the scale whose pixels would fit in 90% of the
+        // budget, at least one small step and at most two big ones.
         float aim = scale_ * static_cast<float>(std::sqrt(budget * 0.9 / median));
         aim = std::clamp(aim, scale_ - 2 * kStep, scale_ - 0.05f);
-        scale_ = std::max(kLowest, std::round(aim * 20) / 20);  // in steps of 0.05
+        const float next = std::max(kLowest, std::round(aim * 20) / 20);  // in steps of 0.05
+        if (next < scale_) {
+            dropFrom_ = scale_;
+            dropMedian_ = median;
+            scale_ = next;
+        }
         return;
     }
+    dropFrom_ = 0;
     // Within budget. A rise that held makes the next one come sooner.
     if (rising_) riseAfter_ = std::max(4, riseAfter_ / 2);
     rising_ = false;

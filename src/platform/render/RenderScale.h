@@ -1,8 +1,9 @@
 // The 3D view's resolution scale, following the frame time: down when frames
 // run over their budget, back up step by step when they keep to it, or fixed
 // when the player chose so. Pixels cost with the square of the scale, so a drop
-// aims at the scale whose frames would fit; a rise that fails waits twice as
-// long before the next try, so a steady load settles instead of see-sawing.
+// aims at the scale whose frames would fit; a drop that does not make frames
+// faster is undone, and a rise that fails waits twice as long before the next
+// try, so a steady load settles instead of see-sawing.
 #pragma once
 
 #include <array>
@@ -38,6 +39,9 @@ private:
     int calm_ = 0;       // windows in a row within budget
     int riseAfter_ = 4;  // calm windows before the next step up
     bool rising_ = false;  // the last change was a step up, not yet proven
+    float dropFrom_ = 0;   // the scale before the last drop, while it is not yet proven
+    double dropMedian_ = 0;
+    int hold_ = 0;         // windows before the next drop may be tried
 };
 
 }  // namespace lap

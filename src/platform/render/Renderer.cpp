@@ -121,18 +121,20 @@ void main() {
 }
 )";
 
+// The sky covers only the part of the picture that can show above the ground:
+// the renderer clips the screen to it and hands the polygon's corners over.
 const char* kSkyVs = R"(#version 300 es
-uniform mat4 uInvViewProj;
+uniform vec2 uCorners[9];  // up to three triangles, clip space
+// The world direction of the view ray through clip-space point p is
+// uRay0 + uRayX * p.x + uRayY * p.y: linear across the screen, so it
+// interpolates exactly, and about unit length, so mediump cannot overflow.
+uniform vec3 uRay0;
+uniform vec3 uRayX;
+uniform vec3 uRayY;
 out vec3 vDir;
 void main() {
-    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-    // The view ray through this corner; it interpolates linearly across the screen.
-    vec4 a = uInvViewProj * vec4(p, -1.0, 1.0);
-    vec4 b = uInvViewProj * vec4(p, 1.0, 1.0);
-    // Unit length here: the far corner rays are all as long as each other, so the
-    // interpolation stays exact, and the fragment stage's mediump cannot overflow
-    // squaring a far-clip-long vector.
-    vDir = normalize(b.xyz / b.w - a.xyz / a.w);
+    vec2 p = uCorners[gl_VertexID];
+    vDir = uRay0 + uRayX * p.x + uRayY * p.y;
     gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
@@ -505,9 +507,13 @@ void Renderer::countFragments(int width, int height) {
     std::vector<uint8_t> px(static_cast<size_t>(width) * height * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-    long long sum = 0;
-    for (size_t i = 0; i < px.size(); i += 4) sum += px[i];
+    long long sum = 0, over = 0;
+    for (size_t i = 0; i < px.size(); i += 4) {
+        sum += px[i];
+        over += px[i] > 1;
+    }
     stats_.fragments = sum;
+    stats_.pixelsOverdrawn = over;
 }
 
 // --- resources -------------------------------------------------------------------
@@ -741,20 +747,57 @@ void Renderer::renderFrame(Engine& engine) {
 
 void Renderer::drawSky(const ViewSetup& v) {
     Sun sun = sunFor(*engine_);
+    // View rays in the world: right * x * tx + up * y * ty + forward (the
+    // view matrix mirrored Z, so GL's -Z column is the camera's forward).
+    const Mat4 inv = glm::inverse(v.view);
+    const float tx = std::fabs(v.projection[0][0]) > 1e-6f ? 1.0f / v.projection[0][0] : 1.0f;
+    const float ty = std::fabs(v.projection[1][1]) > 1e-6f ? 1.0f / v.projection[1][1] : 1.0f;
+    const Vec3 rayX = Vec3(inv[0]) * tx, rayY = Vec3(inv[1]) * ty, ray0 = -Vec3(inv[2]);
+    // Below the horizon the sky is the fog's colour, which the clear already
+    // painted, but for the sun's glow when the sun is low: the sky is drawn
+    // only down to 41 degrees below the sun (where the glow fades out) or the
+    // horizon, whichever is lower, and a degree more. A ray's length is at most
+    // `longest`, so the straight line dir.y = sin(lowest) * longest keeps every
+    // pixel that needs the sky.
+    const double sunUp = std::asin(std::clamp(static_cast<double>(-sun.dir.y), -1.0, 1.0));
+    const double lowest = std::min(0.0, sunUp - glm::radians(41.0)) - glm::radians(1.0);
+    const float longest = std::sqrt(1 + tx * tx + ty * ty);
+    const float limit = static_cast<float>(std::sin(std::max(lowest, -glm::half_pi<double>()))) * longest;
+    // Clip the screen's square to the side where a ray's y is at least `limit`.
+    auto keep = [&](Vec2 p) { return ray0.y + rayX.y * p.x + rayY.y * p.y - limit; };
+    const Vec2 square[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    Vec2 poly[5];
+    int n = 0;
+    for (int i = 0; i < 4; ++i) {
+        const Vec2 a = square[i], b = square[(i + 1) % 4];
+        const float ka = keep(a), kb = keep(b);
+        if (ka >= 0) poly[n++] = a;
+        if ((ka >= 0) != (kb >= 0)) poly[n++] = a + (b - a) * (ka / (ka - kb));
+    }
+    if (n < 3) return;  // looking straight down: no sky in the picture
+    Vec2 corners[9];
+    int count = 0;
+    for (int i = 1; i + 1 < n; ++i) {
+        corners[count++] = poly[0];
+        corners[count++] = poly[i];
+        corners[count++] = poly[i + 1];
+    }
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     glUseProgram(sky_.id);
-    Mat4 inv = glm::inverse(v.projection * v.view);
-    glUniformMatrix4fv(sky_["uInvViewProj"], 1, GL_FALSE, glm::value_ptr(inv));
+    glUniform2fv(sky_["uCorners[0]"], count, glm::value_ptr(corners[0]));
+    glUniform3fv(sky_["uRay0"], 1, glm::value_ptr(ray0));
+    glUniform3fv(sky_["uRayX"], 1, glm::value_ptr(rayX));
+    glUniform3fv(sky_["uRayY"], 1, glm::value_ptr(rayY));
     glUniform3fv(sky_["uSky"], 1, glm::value_ptr(rgb(v.sky)));
     glUniform3fv(sky_["uFogColor"], 1, glm::value_ptr(rgb(v.fog)));
     glUniform3fv(sky_["uLightDir"], 1, glm::value_ptr(sun.dir));
     glUniform3fv(sky_["uLightColor"], 1, glm::value_ptr(sun.color));
     glBindVertexArray(skyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDrawArrays(GL_TRIANGLES, 0, count);
     ++stats_.drawCalls;
     glDepthMask(GL_TRUE);
     glEnable(GL_CULL_FACE);

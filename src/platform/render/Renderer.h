@@ -50,6 +50,7 @@ struct RenderStats {
     // With fragment counting on: fragment-shader runs of the 3D view (each one
     // passed the depth test), to set against its viewWidth x viewHeight pixels.
     long long fragments = 0;
+    long long pixelsOverdrawn = 0;  // pixels shaded more than once
     double fragmentsPerPixel() const {
         return viewWidth > 0 && viewHeight > 0 ? static_cast<double>(fragments) / (double(viewWidth) * viewHeight) : 0;
     }

@@ -145,6 +145,16 @@ void Window::swap() {
     if (!window_) return;
     SDL_GL_SwapWindow(window_);
     lastWait_ = 0;
+    if (pacing_ == Pacing::Vsync || pacing_ == Pacing::AdaptiveVsync) {
+        // A driver may take the swap interval and not wait (SDL's offscreen
+        // driver, some virtual displays): frames then run by the thousand a
+        // second and queue up in the GL driver. Swaps that keep coming faster
+        // than any display refreshes mean the cap has to do the pacing.
+        const double since = static_cast<double>(SDL_GetPerformanceCounter() - lastSwap_) /
+                             static_cast<double>(SDL_GetPerformanceFrequency());
+        quickSwaps_ = since < 0.0035 ? quickSwaps_ + 1 : 0;
+        if (quickSwaps_ >= 30) pacing_ = Pacing::FrameCap;
+    }
     if (pacing_ == Pacing::FrameCap) {
         const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
         double elapsed = static_cast<double>(SDL_GetPerformanceCounter() - lastSwap_) / freq;

@@ -1,5 +1,6 @@
 // The game window and its OpenGL ES 3.0 context (SDL2). Frame pacing: adaptive
-// vsync where the driver has it, else vsync, else a frame cap that sleeps.
+// vsync where the driver has it, else vsync, else (or when the driver's vsync
+// does not wait) a frame cap that sleeps.
 // Works with SDL's offscreen video driver, which needs no display.
 #pragma once
 
@@ -58,6 +59,7 @@ private:
     Pacing pacing_ = Pacing::None;
     uint64_t lastSwap_ = 0;
     double lastWait_ = 0;
+    int quickSwaps_ = 0;  // swaps in a row that came faster than a display refreshes
     double firstFrame_ = 0;
     bool ownsVideo_ = false;
 };

@@ -59,8 +59,10 @@ TEST_F(DrawOrder, ANearBoxHidesAFarOneWhicheverIsListedFirst) {
             farBox->gameObject().setActive(true);
             Rgb8 a = at(both, kWidth / 2, kHeight / 2), b = at(nearOnly, kWidth / 2, kHeight / 2);
             EXPECT_TRUE(a.r == b.r && a.g == b.g && a.b == b.b);
-            // Near to far: the far box's fragments all fail the depth test, the sky's too.
-            EXPECT_NEAR(counted(), 1.0, 0.01);
+            // Near to far: the far box's fragments behind the near one all fail
+            // the depth test, and the sky's behind both.
+            counted();
+            EXPECT_EQ(renderer.stats().pixelsOverdrawn, 0);
         }
 }
 
@@ -73,6 +75,25 @@ TEST_F(DrawOrder, TheGroundAndTheSkyShadeEachPixelOnce) {
     for (int i = 0; i < 10; ++i)
         add("car_body", {(i % 2 ? -3.0f : 3.0f), 0, 4.0f + 7.0f * static_cast<float>(i)}, {1, 1, 1}, Color::red());
     EXPECT_LT(counted(), 1.02);
+    EXPECT_LT(renderer.stats().pixelsOverdrawn, kWidth * kHeight / 100);  // a car's edge here and there
+}
+
+TEST_F(DrawOrder, TheSkyIsShadedAboveTheHorizonOnlyAndTheFogColourFillsBelow) {
+    Camera* c = addCamera({0, 2, 0});  // looking level: the horizon across the middle
+    GameObject* sun = engine.createObject("Sun");
+    sun->transform().setEulerAngles({42, 60, 0});  // an afternoon sun, high enough to glow above the horizon only
+    sun->addComponent<Light>();
+    const double shaded = counted();
+    EXPECT_GT(shaded, 0.5);
+    EXPECT_LT(shaded, 0.56);
+    Screenshot s = draw();
+    Rgb8 below = at(s, kWidth / 2, kHeight * 3 / 4), above = at(s, kWidth / 2, kHeight / 8);
+    EXPECT_NEAR(below.r, c->fogColor.r * 255, 1.5);
+    EXPECT_NEAR(below.b, c->fogColor.b * 255, 1.5);
+    EXPECT_LT(above.r, below.r - 20);  // the sky's blue up there
+    // A setting sun glows below the horizon too: the sky goes down to cover it.
+    sun->transform().setEulerAngles({5, 60, 0});
+    EXPECT_GT(counted(), shaded + 0.1);
 }
 
 TEST_F(DrawOrder, NothingPastTheFogsEndIsDrawn) {

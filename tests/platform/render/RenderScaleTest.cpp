@@ -51,6 +51,19 @@ TEST(RenderScale, AHeavyLoadSettlesOnAScaleThatFitsAndAnEasedOneReturnsToFull) {
     }
 }
 
+TEST(RenderScale, WhenPixelsAreNotWhatIsSlowTheViewStaysSharp) {
+    // 30 ms a frame whatever the scale (presenting, say): a drop buys nothing,
+    // so it is undone, and tried ever more rarely.
+    RenderScale s;
+    const Load load{30, 2};
+    int blurred = 0;
+    for (int i = 0; i < 60 * 60; ++i) {
+        s.frame(load.at(s.scale()), kBudget);
+        if (s.scale() < 1.0f) ++blurred;
+    }
+    EXPECT_LT(blurred, 60 * 60 / 20);
+}
+
 TEST(RenderScale, OneSlowFrameAWindowOrAnUnmeasurableOneChangesNothing) {
     RenderScale s;
     for (int i = 0; i < 600; ++i) s.frame(i % 10 == 0 ? 0.2 : 0.010, kBudget);  // a hitch every tenth frame
