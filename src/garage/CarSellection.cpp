@@ -47,7 +47,9 @@ void CarSellection::update() {
             const auto entry = static_cast<size_t>(k);
             // A list shorter than the selections keeps the car's look; the buttons still follow the store.
             if (rend && entry < textures.size()) rend->material.mainTexture = textures[entry];
-            showPlayable(k == 0 || engine().store().getInt(keys::Fill[k]) >= 1);
+            const bool playable = k == 0 || engine().store().getInt(keys::Fill[k]) >= 1;
+            showPlayable(playable);
+            if (playable) lastPlayable = k;
         }
     }
 
@@ -63,6 +65,12 @@ void CarSellection::update() {
     } else {
         setActive(prevButton, true);
     }
+}
+
+void CarSellection::onDetach() {
+    // The screen goes with its scene: whatever follows (a race, the chase, the
+    // endless road) reads the selection, and a locked one must not reach it.
+    if (started()) colorPoint = lastPlayable;
 }
 
 void CarSellection::NextButton() {

@@ -1,5 +1,7 @@
 // The selection screen: browse the eight selections on a showroom car, see
 // whether the one shown is playable or must be bought, and start a race.
+// Leaving the screen on a locked selection hands on the last playable one
+// shown, so no mode is ever driven with a car the player does not own.
 #pragma once
 
 #include "platform/core/Assets.h"
@@ -29,10 +31,14 @@ public:
     void PrevButton();
     void GoOn();
 
+protected:
+    void onDetach() override;
+
 private:
     Sequence CountTime();
     void showPlayable(bool playable);
     bool once = false;  // a step was just made (0.5 s), or the race is being started
+    int lastPlayable = 0;  // the last selection shown as playable (0 is always)
 };
 
 }  // namespace lap

@@ -11,6 +11,7 @@
 
 #include <charconv>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 namespace lap {
@@ -18,11 +19,13 @@ namespace lap {
 namespace {
 constexpr int kPrice = 200;
 constexpr float kPurchaseLock = 1.0f;  // seconds of game time
+constexpr float kShortShown = 2.5f;    // seconds of game time the refusal stays up
 constexpr std::string_view kLabelPrefix = "TOTAT POINT : ";
 }  // namespace
 
 void CollectSellScript::start() {
     a = engine().store().getInt(keys::PointCount);
+    showShort(false);
 }
 
 void CollectSellScript::update() {
@@ -35,12 +38,23 @@ void CollectSellScript::update() {
 }
 
 void CollectSellScript::CollectCar() {
-    // Strictly more than the price: a balance of exactly 200 cannot buy.
-    if (once || a <= kPrice) return;
+    if (once) return;
+    // The price itself is enough: a balance of exactly 200 buys and leaves 0.
+    if (a < kPrice) {
+        if (shortText) shortText->setText(std::to_string(kPrice - a) + " MORE POINTS NEEDED");
+        showShort(true);
+        startSequence(ShowShort());
+        return;
+    }
+    showShort(false);
     startSequence(CallCollect());
     a -= kPrice;
     engine().store().setInt(keys::PointCount, a);
     once = true;
+}
+
+void CollectSellScript::showShort(bool on) {
+    if (shortText) shortText->gameObject().setActive(on);
 }
 
 Sequence CollectSellScript::CallCollect() {
@@ -48,6 +62,13 @@ Sequence CollectSellScript::CallCollect() {
     if (k >= 1 && k <= 7) engine().store().setInt(keys::Fill[k], 1);
     co_await wait(kPurchaseLock);
     once = false;
+}
+
+Sequence CollectSellScript::ShowShort() {
+    const int mine = ++shortShows;
+    co_await wait(kShortShown);
+    // A later refusal keeps the note up for its own full time.
+    if (mine == shortShows) showShort(false);
 }
 
 }  // namespace lap

@@ -12,7 +12,7 @@ public:
     static int sliderCount;  // drums started since the last one that showed its hint
     static int pointCount;   // the player's point balance
     Ref<Text> pointCountText;
-    float timerCount = 0;  // play time in this scene: half the game time, seconds, capped
+    float timerCount = 0;  // total play time: the stored figure plus this scene's game time, seconds, capped
 
     void start() override;
     void update() override;

@@ -13,6 +13,8 @@ void PauseMenuScript::start() {
 }
 
 void PauseMenuScript::update() {
+    // Escape and the phone's back button do what the pause and resume buttons do.
+    if (engine().input().keyDown(Key::Escape)) paused = !paused;
     if (paused) {
         if (cam1) cam1->setActive(false);
         if (cam2) cam2->setActive(true);

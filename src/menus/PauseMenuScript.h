@@ -1,7 +1,7 @@
 // Pause during a race: the pause button freezes game time, shows the pause
 // panel and switches to the second camera; resume runs time again, hides the
 // panel and, once a one-second wait of game time has run out, brings the race
-// camera back.
+// camera back. Escape (a phone's back button) pauses, and in pause resumes.
 #pragma once
 
 #include "platform/core/Component.h"

@@ -1,6 +1,7 @@
 // The selection screen: the label, the showroom texture, which buttons show
 // for a playable or a locked selection, the range rule and the 0.5 s lock
-// that next, previous and play share.
+// that next, previous and play share, and the selection handed on when the
+// screen is left on a locked car.
 #include "garage/CarSellection.h"
 #include "platform/core/Engine.h"
 #include "platform/store/Store.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <vector>
 #include <string>
 
 namespace lap {
@@ -128,6 +130,52 @@ TEST_F(CarSellectionTest, StepsAreLockedForHalfASecondAndPlayWaitsForTheLockToo)
     EXPECT_EQ(e.pendingScene(), -1) << "play works once";
     EXPECT_EQ(CarSellection::colorPoint, 2) << "and locks every step after it";
 }
+
+// Frames of 0.05 s around the end of the lock: a press 0.45 s after a step is
+// ignored, one 0.5 s after it moves on. A lock of 0.3 s or 0.7 s fails here.
+TEST_F(CarSellectionTest, TheStepLockEndsAfterExactlyHalfASecond) {
+    e.frame(0.05f);
+    screen_->NextButton();
+    for (int i = 0; i < 9; ++i) e.frame(0.05f);  // 0.45 s after the step
+    screen_->NextButton();
+    screen_->GoOn();
+    EXPECT_EQ(CarSellection::colorPoint, 1) << "pressed 0.45 s after a step";
+    EXPECT_EQ(e.pendingScene(), -1);
+    e.frame(0.05f);  // 0.5 s: the lock ends in this frame
+    screen_->NextButton();
+    EXPECT_EQ(CarSellection::colorPoint, 2) << "pressed 0.5 s after a step";
+}
+
+struct LeaveCase {
+    const char* name;
+    std::vector<int> owned;  // selections bought ("Fill" 1)
+    int steps;               // presses of next, each after the lock
+    int handedOn;            // the selection the next scene finds
+};
+void PrintTo(const LeaveCase& c, std::ostream* os) { *os << c.name; }
+
+class CarSellectionLeave : public CarSellectionTest, public ::testing::WithParamInterface<LeaveCase> {};
+
+// MENU, then CHASE, on a locked car must not drive it for free.
+TEST_P(CarSellectionLeave, LeavingOnALockedCarHandsOnTheLastPlayableOneShown) {
+    const LeaveCase& c = GetParam();
+    for (int k : c.owned) e.store().setInt("Fill" + std::to_string(k), 1);
+    e.frame(0.1f);
+    for (int i = 0; i < c.steps; ++i) {
+        screen_->NextButton();
+        for (int f = 0; f < 6; ++f) e.frame(0.1f);
+    }
+    e.clearScene();  // the screen goes with its scene
+    EXPECT_EQ(CarSellection::colorPoint, c.handedOn);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CarSellectionLeave,
+                         ::testing::Values(LeaveCase{"first_car", {}, 0, 0},
+                                           LeaveCase{"locked_next_to_the_free_car", {}, 1, 0},
+                                           LeaveCase{"past_an_owned_car", {2}, 4, 2},
+                                           LeaveCase{"on_an_owned_car", {2, 3}, 3, 3},
+                                           LeaveCase{"the_last_car_owned", {7}, 7, 7}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CarSellectionTest, TheEndsHideTheirButtonAndTheLabelShowsTheValueBeforeItIsClamped) {
     e.frame(0.1f);

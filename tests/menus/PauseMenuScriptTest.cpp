@@ -1,5 +1,6 @@
-// Pause and resume: frozen game time, the pause panel, and the race camera
-// coming back through the one-second camera sequences.
+// Pause and resume: frozen game time, the pause panel, the race camera
+// coming back through the one-second camera sequences, and Escape (a phone's
+// back button) doing what the two buttons do.
 #include "menus/PauseMenuScript.h"
 #include "platform/core/Engine.h"
 
@@ -89,6 +90,33 @@ TEST(Pause, AfterALongPauseTheRaceCameraComesBackWithinTheFirstFrames) {
             EXPECT_GE(r.e.gameTime() - resumedAt, c.cameraBackBy - 2 * kDt - 1e-4) << "not before its wait is over";
         }
     }
+}
+
+// Puts Escape down in the input step of one frame, as the window would.
+struct EscapeFeed : EngineSystem {
+    bool down = false;
+    void input(Engine& e) override {
+        e.input().setKey(Key::Escape, down);
+        down = false;
+    }
+};
+
+TEST(Pause, EscapePausesAndInPauseResumes) {
+    PauseRig r;
+    EscapeFeed keys;
+    r.e.addSystem(&keys);
+    r.run(2);
+    keys.down = true;
+    r.e.frame(kDt);
+    EXPECT_EQ(r.e.timeScale(), 0);
+    EXPECT_TRUE(r.panel->activeSelf());
+    r.run(1);
+    EXPECT_EQ(r.e.timeScale(), 0) << "held in pause until the next press";
+    keys.down = true;
+    r.e.frame(kDt);
+    EXPECT_EQ(r.e.timeScale(), 1);
+    EXPECT_FALSE(r.panel->activeSelf());
+    r.e.removeSystem(&keys);
 }
 
 TEST(Pause, PauseAndResumeWithinOneFrameIntervalTheLastPressDecides) {

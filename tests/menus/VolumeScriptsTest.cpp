@@ -78,6 +78,27 @@ TEST(VolumeScriptsLockout, ASecondPressCountsOnlyOnceMoreThanOneSecondOfGameTime
     }
 }
 
+// Every lockout counts from 0: after the first one ran out, a second accepted
+// press locks the switch for a full second again, so a third press 0.5 s
+// later is ignored. A timer left running after the first lockout fails here.
+TEST_F(VolumeScriptsTest, EachLockoutCountsAFreshSecond) {
+    e.frame(1.0f / 60);
+    sw->VolumeChange();  // off
+    for (int i = 0; i < 5; ++i) e.frame(0.3f);  // 1.5 s: the first lockout is over
+    sw->VolumeChange();  // on again
+    e.frame(1.0f / 60);
+    EXPECT_EQ(VolumeScripts::volumePoint, 0);
+    e.frame(0.5f);
+    sw->VolumeChange();  // 0.5 s after the second press
+    e.frame(1.0f / 60);
+    EXPECT_EQ(VolumeScripts::volumePoint, 0) << "the third press came inside the second lockout";
+    EXPECT_TRUE(showsOn()) << label->text();
+    for (int i = 0; i < 3; ++i) e.frame(0.3f);
+    sw->VolumeChange();  // 1.4 s after the second press
+    e.frame(1.0f / 60);
+    EXPECT_EQ(VolumeScripts::volumePoint, 1);
+}
+
 TEST_F(VolumeScriptsTest, TheLockoutDoesNotRunOutWhileTheGameIsPaused) {
     e.frame(1.0f / 60);
     sw->VolumeChange();

@@ -2,10 +2,14 @@
 #include "app/types/Types.h"
 #include "menus/AdCall.h"
 #include "menus/AudioManagerScript.h"
+#include "menus/BackKey.h"
+#include "menus/ControlsHint.h"
 #include "menus/EndPanel.h"
+#include "menus/GateCountText.h"
 #include "menus/MainPanel.h"
 #include "menus/Menu.h"
 #include "menus/PauseMenuScript.h"
+#include "menus/RunAgain.h"
 #include "menus/TapPlayScript.h"
 #include "menus/VolumeScripts.h"
 
@@ -40,6 +44,10 @@ void registerMenuTypes(TypeRegistry& r) {
         .field("Message", &AdCall::Message)
         .handler("ShowInterstial", &AdCall::ShowInterstial)
         .handler("ShowRewardedVideo", &AdCall::ShowRewardedVideo);
+    r.add<BackKey>("BackKey").field("sceneNum", &BackKey::sceneNum);
+    r.add<RunAgain>("RunAgain").field("sceneNum", &RunAgain::sceneNum).handler("Again", &RunAgain::Again);
+    r.add<ControlsHint>("ControlsHint").field("panel", &ControlsHint::panel).field("seconds", &ControlsHint::seconds);
+    r.add<GateCountText>("GateCountText").field("countText", &GateCountText::countText).field("gates", &GateCountText::gates);
 }
 
 }  // namespace lap

@@ -82,6 +82,10 @@ std::shared_ptr<const Clip> AudioSystem::clip(const std::string& name) {
     return clips_[name] = c;
 }
 
+void AudioSystem::setMasterVolume(float volume) {
+    master_ = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0.0f;
+}
+
 void AudioSystem::sceneUnloading(Engine&) {
     for (auto& [k, t] : tracks_) mixer_.stop(t.voice);
     tracks_.clear();
@@ -96,7 +100,7 @@ void AudioSystem::sync(AudioSource& s, Track& t, bool active) {
     t.stops = s.stopRequests_;
     t.seen = true;
     t.wasActive = active;
-    t.gain = std::isfinite(s.volume) ? std::clamp(s.volume, 0.0f, 1.0f) : 0.0f;
+    t.gain = (std::isfinite(s.volume) ? std::clamp(s.volume, 0.0f, 1.0f) : 0.0f) * master_;
     t.pitch = s.pitch;
     t.loop = s.loop;
     if (stop || start) {
@@ -119,7 +123,7 @@ void AudioSystem::syncEngine(Engine& engine, EngineSound& s, Track& t, bool acti
         if (auto* pvc = p->getComponent<VehicleController>()) speed = pvc->currentSpeed();
     float k = s.topSpeed > 0 ? std::clamp(speed / s.topSpeed, 0.0f, 1.0f) : 0.0f;
     t.pitch = s.idlePitch + (s.topPitch - s.idlePitch) * k;
-    t.gain = std::clamp(s.volume, 0.0f, 1.0f);
+    t.gain = (std::isfinite(s.volume) ? std::clamp(s.volume, 0.0f, 1.0f) : 0.0f) * master_;
     t.loop = true;
     t.seen = true;
     if (!active) {

@@ -40,6 +40,10 @@ public:
     };
     VoiceState voiceOf(const Component& source) const;
 
+    // Scales every sound the game makes (0 silent .. 1 as authored): the sound switch.
+    void setMasterVolume(float volume);
+    float masterVolume() const { return master_; }
+
     Mixer& mixer() { return mixer_; }
     // The decoded clip by content name (cached); null when it cannot be read.
     std::shared_ptr<const Clip> clip(const std::string& name);
@@ -65,6 +69,7 @@ private:
     std::map<std::string, std::shared_ptr<const Clip>> clips_;
     std::vector<std::string> missing_;
     uint32_t frame_ = 0;
+    float master_ = 1.0f;
 };
 
 }  // namespace lap

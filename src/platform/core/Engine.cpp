@@ -26,6 +26,12 @@ Store& Engine::store() {
     return *memoryStore_;
 }
 
+void Engine::setTimeScale(float scale) {
+    scale = scale < 0 ? 0 : scale;
+    if (scale == 0 && time_.timeScale != 0) store().saveSoon();
+    time_.timeScale = scale;
+}
+
 void Engine::removeSystem(EngineSystem* system) {
     systems_.erase(std::remove(systems_.begin(), systems_.end(), system), systems_.end());
 }
@@ -39,19 +45,22 @@ void Engine::removeSystem(EngineSystem* system) {
 //     that has not started and is now active and enabled.
 //  3. Input: went-down flags are fresh for this frame only.
 //  4. Physics advances by the game delta and reports trigger entries and exits.
+//     Colliders and bodies made from step 2 on join it in the next frame.
 //  5. Per-frame step of every active, enabled behaviour.
 //  6. Timed sequences whose wait has elapsed resume, oldest first.
 //  7. Late-frame step.
-//  8. Deferred destruction, the store's commit, then rendering.
+//  8. Deferred destruction, the store's end-of-frame save, then rendering.
 // Objects created during a frame start in the next one.
 // ---------------------------------------------------------------------------
 void Engine::frame(float frameDelta) {
     inFrame_ = true;
+    startsBegun_ = false;
     ++time_.frameCount;
     debugLines_.clear();
 
     // 1.
     time_.unscaledDeltaTime = frameDelta;
+    runTime_ += frameDelta;
     time_.deltaTime = frameDelta * time_.timeScale;
     time_.time += time_.deltaTime;
 
@@ -60,8 +69,12 @@ void Engine::frame(float frameDelta) {
         int index = pendingScene_;
         pendingScene_ = -1;
         std::string error;
-        if (!loadSceneNow(index, error)) log("Scene " + std::to_string(index) + " could not be loaded: " + error);
+        if (!loadSceneNow(index, error)) {
+            if (sceneLoadFailed_) sceneLoadFailed_(index, error);
+            else log("Scene " + std::to_string(index) + " could not be loaded: " + error);
+        }
     }
+    startsBegun_ = true;
     runStarts();
 
     // 3.
@@ -115,9 +128,10 @@ void Engine::frame(float frameDelta) {
 
     // 8.
     destroyDue();
-    store().commit();
+    store().endFrame(runTime_);
     for (EngineSystem* s : systems_) s->render(*this);
     inFrame_ = false;
+    startsBegun_ = false;
 }
 
 void Engine::runStarts() {
@@ -291,6 +305,8 @@ bool Engine::loadSceneNow(int index, std::string& error) {
                 std::to_string(scenes_->sceneCount()) + ")";
         return false;
     }
+    // Progress made in the scene that ends is saved with this frame.
+    store().saveSoon();
     clearScene();
     if (!scenes_->build(index, *this, error)) {
         clearScene();

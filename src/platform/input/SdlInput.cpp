@@ -118,6 +118,8 @@ void SdlInput::handle(const SDL_Event& e, Input& input, float ppp, int pixelW, i
         case SDL_CONTROLLERBUTTONUP:
             if (e.cbutton.button == SDL_CONTROLLER_BUTTON_START)
                 input.setKey(Key::Escape, e.type == SDL_CONTROLLERBUTTONDOWN);
+            // Y puts the car back, as R does on a keyboard.
+            if (e.cbutton.button == SDL_CONTROLLER_BUTTON_Y) input.setKey(Key::R, e.type == SDL_CONTROLLERBUTTONDOWN);
             break;
         default: break;
     }

@@ -1,15 +1,22 @@
-// The progress store: a map in memory, saved to SQLite at the end of each frame.
+// The progress store: a map in memory, saved to SQLite at the end of frames.
 // Everything here is about never stopping the game and never losing progress:
-// a file that is not a store is moved aside, one that cannot be written leaves
-// the changes pending in memory until saving works again.
+// a file that SQLite finds damaged is moved aside, a bad row costs that row only,
+// one that cannot be written leaves the changes pending in memory until saving
+// works again, and a second copy of the game on the same file never writes.
 #include "platform/store/Store.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <stdlib.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <bit>
 #include <cfloat>
+#include <cerrno>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -66,6 +73,20 @@ bool exists(const std::string& path) {
   return fs::exists(fs::symlink_status(path, ec));
 }
 
+// Text as a number, the whole text or nothing: "1400" is an int, "61.5" a float.
+bool textNumber(std::string_view text, std::int64_t& i, double& d, bool& whole) {
+  if (text.empty() || text.size() > 40) return false;
+  const char* end = text.data() + text.size();
+  auto ri = std::from_chars(text.data(), end, i);
+  if (ri.ec == std::errc() && ri.ptr == end) {
+    whole = true;
+    return true;
+  }
+  auto rd = std::from_chars(text.data(), end, d);
+  whole = false;
+  return rd.ec == std::errc() && rd.ptr == end && !std::isnan(d);
+}
+
 }  // namespace
 
 Store::Store() { dirty_.reserve(16); }
@@ -73,17 +94,22 @@ Store::Store() { dirty_.reserve(16); }
 Store::~Store() {
   flush();
   closeDb();
+  releaseLock();
 }
 
 bool Store::open(const std::filesystem::path& file, const char* vfsName) {
   if (!file_.empty()) {
     flush();
     closeDb();
+    releaseLock();
     // Keys of the previous file that are saved there stay there; pending ones follow.
     std::erase_if(entries_, [](const Entries::value_type& kv) { return !kv.second.dirty; });
   }
   failing_ = false;
-  commitsSinceTry_ = 0;
+  neverSave_ = false;
+  notice_.clear();
+  why_.clear();
+  lastTry_ = now_;
   vfs_ = vfsName != nullptr ? vfsName : "";
   if (file.empty()) {
     file_.clear();
@@ -97,14 +123,54 @@ bool Store::open(const std::filesystem::path& file, const char* vfsName) {
   return attach();
 }
 
+void Store::tellOdd(const Entries::value_type& kv, Type asked) const {
+  const Entry& e = kv.second;
+  if (e.told || (e.type == asked && e.odd == Odd::None)) return;
+  e.told = true;
+  const std::string where = file_.empty() ? std::string("the progress store") : file_.string();
+  const std::string key = "\"" + kv.first + "\"";
+  char value[48];
+  if (e.type == Type::Int)
+    std::snprintf(value, sizeof value, "%d", e.i);
+  else
+    std::snprintf(value, sizeof value, "%.9g", static_cast<double>(e.f));
+  if (e.type == Type::Unreadable) {
+    const char* what = e.odd == Odd::Blob         ? "binary data"
+                       : e.odd == Odd::Null       ? "no value"
+                       : e.odd == Odd::OutOfRange ? "a number too large for it"
+                                                  : "text that is not a number";
+    say(where + ": " + key + " holds " + what + ", so it reads 0 until the game saves it again.");
+    return;
+  }
+  const char* asName = asked == Type::Int ? "an int" : "a float";
+  if (e.type != asked) {
+    const std::string read = asked == Type::Int ? std::to_string(getInt(kv.first)) : std::string(value);
+    say(where + ": " + key + " is saved as " + (e.type == Type::Int ? "an int" : "a float") + " (" + value +
+        ") where " + asName + " belongs, so it reads as " + read + ".");
+  } else {
+    say(where + ": " + key + " is saved as text; it reads as " + value + ".");
+  }
+}
+
 int Store::getInt(std::string_view key) const {
   const auto it = entries_.find(key);
-  return it != entries_.end() && it->second.type == Type::Int ? it->second.i : 0;
+  if (it == entries_.end()) return 0;
+  tellOdd(*it, Type::Int);
+  const Entry& e = it->second;
+  if (e.type == Type::Int) return e.i;
+  // A float where an int belongs: its whole part, never more than an int holds.
+  if (e.type != Type::Float || std::isnan(e.f)) return 0;
+  const double whole = std::trunc(static_cast<double>(e.f));
+  return static_cast<int>(std::clamp(whole, static_cast<double>(INT32_MIN), static_cast<double>(INT32_MAX)));
 }
 
 float Store::getFloat(std::string_view key) const {
   const auto it = entries_.find(key);
-  return it != entries_.end() && it->second.type == Type::Float ? it->second.f : 0.0f;
+  if (it == entries_.end()) return 0.0f;
+  tellOdd(*it, Type::Float);
+  const Entry& e = it->second;
+  if (e.type == Type::Float) return e.f;
+  return e.type == Type::Int ? static_cast<float>(e.i) : 0.0f;
 }
 
 void Store::setInt(std::string_view key, int value) { set(key, Type::Int, value, 0.0f); }
@@ -126,13 +192,18 @@ void Store::set(std::string_view key, Type type, std::int32_t i, float f) {
   } else {
     const Entry& e = it->second;
     // Floats compare by bits: -0 differs from 0, and the same value is never a change.
-    if (e.type == type && (type == Type::Int ? e.i == i : std::bit_cast<std::uint32_t>(e.f) == std::bit_cast<std::uint32_t>(f)))
+    // A value found oddly saved is written again properly.
+    if (e.type == type && e.odd == Odd::None &&
+        (type == Type::Int ? e.i == i : std::bit_cast<std::uint32_t>(e.f) == std::bit_cast<std::uint32_t>(f)))
       return;
   }
   Entry& e = it->second;
   e.type = type;
+  e.odd = Odd::None;
+  e.told = false;
   e.i = i;
   e.f = f;
+  if (type == Type::Int) intPending_ = true;
   markDirty(*it);
   if (!listener_) return;
   char text[32];
@@ -152,24 +223,61 @@ void Store::markDirty(Entries::value_type& entry) {
   dirty_.push_back(&entry);
 }
 
-void Store::commit() {
-  if (dirty_.empty() || file_.empty()) return;
-  if (failing_) {
-    if (++commitsSinceTry_ >= kRetryCommits) retry();
+void Store::endFrame(double now) {
+  now_ = now;
+  if (dirty_.empty() || file_.empty() || neverSave_) {
+    saveSoon_ = false;
     return;
   }
-  writeDirty();
+  if (failing_) {
+    if (now - lastTry_ >= kRetrySeconds) retry();
+    return;
+  }
+  if (intPending_ || saveSoon_ || now - lastSave_ >= kFloatSaveSeconds) writeDirty();
 }
 
-void Store::flush() {
-  if (dirty_.empty() || file_.empty()) return;
+void Store::commit() {
+  saveSoon_ = false;
+  if (dirty_.empty() || file_.empty() || neverSave_) return;
   if (failing_)
     retry();
   else
     writeDirty();
 }
 
-bool Store::persistent() const { return db_ != nullptr && !failing_; }
+void Store::flush() {
+  commit();
+  if (dirty_.empty() || file_.empty()) return;
+  say("Quitting without saving: " + pendingList() + " could not be saved to " + file_.string() + " (" + why_ +
+      ") and are lost.");
+  // Said once: what stays pending is no longer news.
+  for (auto* kv : dirty_) kv->second.dirty = false;
+  dirty_.clear();
+  intPending_ = false;
+}
+
+std::string Store::pendingList() const {
+  std::string list;
+  std::size_t n = 0;
+  for (const auto* kv : dirty_) {
+    if (n == 8) {
+      list += " and " + std::to_string(dirty_.size() - n) + " more";
+      break;
+    }
+    if (n > 0) list += ", ";
+    char value[48];
+    const Entry& e = kv->second;
+    if (e.type == Type::Int)
+      std::snprintf(value, sizeof value, "%d", e.i);
+    else
+      std::snprintf(value, sizeof value, "%.9g", static_cast<double>(e.f));
+    list += kv->first + " = " + value;
+    ++n;
+  }
+  return list;
+}
+
+bool Store::persistent() const { return db_ != nullptr && !failing_ && !neverSave_; }
 
 void Store::setChangeListener(std::function<void(std::string_view key, std::string_view valueText)> listener) {
   listener_ = std::move(listener);
@@ -178,8 +286,39 @@ void Store::setChangeListener(std::function<void(std::string_view key, std::stri
 void Store::setMessageSink(std::function<void(std::string_view)> sink) { sink_ = std::move(sink); }
 
 void Store::retry() {
-  commitsSinceTry_ = 0;
+  lastTry_ = now_;
   if (attach()) writeDirty();
+}
+
+Store::Lock Store::takeLock(std::string& why) {
+  if (lockFd_ >= 0) return Lock::Held;
+  const std::string path = file_.string() + ".lock";
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    why = "its lock file cannot be made: " + std::string(std::strerror(errno));
+    return Lock::Failed;
+  }
+  // flock belongs to this open file: a second store, in this process or another, is refused.
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && (errno == EWOULDBLOCK || errno == EAGAIN)) {
+    ::close(fd);
+    return Lock::Busy;
+  }
+  // Any other flock error means the storage has no locks at all; it is ours then.
+  lockFd_ = fd;
+  return Lock::Held;
+}
+
+void Store::releaseLock() {
+  if (lockFd_ >= 0) ::close(lockFd_);
+  lockFd_ = -1;
+}
+
+void Store::stopSaving(std::string notice, const std::string& why, const std::string& message) {
+  neverSave_ = true;
+  failing_ = false;
+  why_ = why;
+  notice_ = std::move(notice);
+  say(message);
 }
 
 bool Store::attach() {
@@ -193,9 +332,28 @@ bool Store::attach() {
       return false;
     }
   }
-  std::vector<std::pair<std::string, Entry>> rows;
-  if (!openConnection(why, file_.c_str(), kReadWrite)) {
-    loadReadOnly();
+  // Read-only looks happen once per outage, before the game has changed anything
+  // on the strength of them.
+  const bool firstLook = !failing_;
+  const Lock lock = takeLock(why);
+  if (lock == Lock::Busy) {
+    std::string readWhy;
+    const bool seen = !firstLook || loadReadOnly(readWhy);
+    stopSaving("Another copy of Lapline is running: progress is not saved", "another copy of Lapline uses it",
+               "Another copy of Lapline is using " + file_.string() + ", so this one " +
+                   (seen ? "shows the progress saved there" : "cannot show the saved progress") +
+                   " but saves nothing; quit the other copy to save again.");
+    return false;
+  }
+  Rows rows;
+  if (lock == Lock::Failed || !openConnection(why, file_.c_str(), kReadWrite, vfs_.empty() ? nullptr : vfs_.c_str())) {
+    std::string readWhy;
+    if (firstLook && !loadReadOnly(readWhy)) {
+      stopSaving("Saved progress cannot be read: progress is not saved", "it cannot be read",
+                 "Saved progress in " + file_.string() + " cannot be read (" + readWhy +
+                     "), so the game goes on without it and saves nothing, so as not to write over it.");
+      return false;
+    }
     fail(why);
     return false;
   }
@@ -210,7 +368,7 @@ bool Store::attach() {
     say("Progress file " + file_.string() + " was not a valid store (" + why + "), so it was moved to " + aside +
         " and a fresh one was started.");
     rows.clear();
-    if (!openConnection(why, file_.c_str(), kReadWrite)) {
+    if (!openConnection(why, file_.c_str(), kReadWrite, vfs_.empty() ? nullptr : vfs_.c_str())) {
       fail(why);
       return false;
     }
@@ -219,7 +377,13 @@ bool Store::attach() {
   }
   if (check == Check::Unreadable) {
     closeDb();
-    loadReadOnly();
+    std::string readWhy;
+    if (firstLook && !loadReadOnly(readWhy)) {
+      stopSaving("Saved progress cannot be read: progress is not saved", "it cannot be read",
+                 "Saved progress in " + file_.string() + " cannot be read (" + why +
+                     "), so the game goes on without it and saves nothing, so as not to write over it.");
+      return false;
+    }
     fail(why);
     return false;
   }
@@ -233,33 +397,53 @@ bool Store::attach() {
   return true;
 }
 
-void Store::loadReadOnly() {
+bool Store::loadReadOnly(std::string& why) {
   // A folder that cannot be written still lets us read what was saved, so the
-  // player sees their progress. Done once per outage; "immutable" needs no -shm.
+  // player sees their progress: the newest of it, write-ahead log included.
   std::error_code ec;
-  if (failing_ || !fs::is_regular_file(file_, ec)) return;
-  std::string uri = "file:";
-  for (const unsigned char c : file_.string()) {
-    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                       (c != 0 && std::strchr("/._-~", c) != nullptr);
-    if (plain) {
-      uri += static_cast<char>(c);
-    } else {
-      char hex[4];
-      std::snprintf(hex, sizeof hex, "%%%02X", c);
-      uri += hex;
-    }
+  if (!fs::exists(fs::symlink_status(file_, ec))) return true;  // nothing saved yet
+  Rows rows;
+  bool read = false;
+  if (openConnection(why, file_.c_str(), SQLITE_OPEN_READONLY, vfs_.empty() ? nullptr : vfs_.c_str())) {
+    const Check c = inspect(why, rows);
+    read = c == Check::Valid || c == Check::Empty;
   }
-  uri += "?immutable=1";
-  std::string why;
-  std::vector<std::pair<std::string, Entry>> rows;
-  if (openConnection(why, uri.c_str(), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI) && inspect(why, rows) == Check::Valid)
-    merge(rows);
   closeDb();
+  // Without a -shm file and a folder to make one in, SQLite cannot read the log
+  // in place; a private copy of the file and its log can.
+  if (!read) {
+    rows.clear();
+    read = readCopy(why, rows);
+  }
+  if (read) merge(rows);
+  return read;
 }
 
-bool Store::openConnection(std::string& why, const char* name, int flags) {
-  const int rc = sqlite3_open_v2(name, &db_, flags, vfs_.empty() ? nullptr : vfs_.c_str());
+bool Store::readCopy(std::string& why, Rows& rows) {
+  std::error_code ec;
+  std::string pattern = (fs::temp_directory_path(ec) / "lapline-read-XXXXXX").string();
+  if (ec || mkdtemp(pattern.data()) == nullptr) {
+    if (why.empty()) why = "no private folder to read a copy in";
+    return false;
+  }
+  const fs::path dir = pattern;
+  const fs::path copy = dir / "progress.db";
+  bool ok = fs::copy_file(file_, copy, ec) && !ec;
+  if (ok && exists(file_.string() + "-wal")) ok = fs::copy_file(file_.string() + "-wal", copy.string() + "-wal", ec) && !ec;
+  if (!ok) why = "it cannot be copied: " + ec.message();
+  if (ok && openConnection(why, copy.c_str(), kReadWrite, nullptr)) {
+    const Check c = inspect(why, rows);
+    ok = c == Check::Valid || c == Check::Empty;
+  } else {
+    ok = false;
+  }
+  closeDb();
+  fs::remove_all(dir, ec);
+  return ok;
+}
+
+bool Store::openConnection(std::string& why, const char* name, int flags, const char* vfs) {
+  const int rc = sqlite3_open_v2(name, &db_, flags, vfs);
   if (rc != SQLITE_OK) {
     why = db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
     closeDb();
@@ -275,7 +459,7 @@ bool Store::openConnection(std::string& why, const char* name, int flags) {
   return true;
 }
 
-Store::Check Store::inspect(std::string& why, std::vector<std::pair<std::string, Entry>>& rows) {
+Store::Check Store::inspect(std::string& why, Rows& rows) {
   // Broken only when the file itself is at fault; I/O trouble is Unreadable and
   // must never get a good file moved aside.
   const auto failed = [&](int rc) {
@@ -335,31 +519,68 @@ Store::Check Store::inspect(std::string& why, std::vector<std::pair<std::string,
     if (rc != SQLITE_OK) return failed(rc);
   }
 
-  bool rowsGood = true;
+  // A row the game cannot use costs that row only: it is kept as it is in the
+  // file and reads 0 (with one message) until the game writes the key again.
   rc = eachRow(db_, "SELECT key, type, value FROM prefs ORDER BY key", [&](sqlite3_stmt* s) {
-    if (!rowsGood) return;
-    const std::string_view type = columnText(s, 1);
-    const int valueType = sqlite3_column_type(s, 2);
+    if (sqlite3_column_type(s, 0) != SQLITE_TEXT) return;  // no key the game could ask for
+    const bool saidFloat = columnText(s, 1) == "float";
     Entry e;
-    if (sqlite3_column_type(s, 0) != SQLITE_TEXT || sqlite3_column_type(s, 1) != SQLITE_TEXT) {
-      rowsGood = false;
-    } else if (type == "int" && valueType == SQLITE_INTEGER) {
-      const sqlite3_int64 v = sqlite3_column_int64(s, 2);
-      rowsGood = v >= INT32_MIN && v <= INT32_MAX;
-      e.type = Type::Int;
-      e.i = static_cast<std::int32_t>(v);
-    } else if (type == "float" && (valueType == SQLITE_FLOAT || valueType == SQLITE_INTEGER)) {
-      const double v = sqlite3_column_double(s, 2);
-      rowsGood = std::isinf(v) || std::fabs(v) <= FLT_MAX;
-      e.type = Type::Float;
-      e.f = rowsGood ? static_cast<float>(v) : 0.0f;
-    } else {
-      rowsGood = false;
+    const auto asInt = [&](std::int64_t v) {
+      if (v >= INT32_MIN && v <= INT32_MAX) {
+        e.type = Type::Int;
+        e.i = static_cast<std::int32_t>(v);
+      } else {
+        e.type = Type::Unreadable;
+        e.odd = Odd::OutOfRange;
+      }
+    };
+    const auto asFloat = [&](double v) {
+      if (std::isinf(v) || std::fabs(v) <= FLT_MAX) {
+        e.type = Type::Float;
+        e.f = static_cast<float>(v);
+      } else {
+        e.type = Type::Unreadable;
+        e.odd = Odd::OutOfRange;
+      }
+    };
+    switch (sqlite3_column_type(s, 2)) {
+      case SQLITE_INTEGER:
+        if (saidFloat)
+          asFloat(sqlite3_column_double(s, 2));
+        else
+          asInt(sqlite3_column_int64(s, 2));
+        break;
+      case SQLITE_FLOAT:
+        asFloat(sqlite3_column_double(s, 2));
+        break;
+      case SQLITE_TEXT: {
+        std::int64_t i = 0;
+        double d = 0;
+        bool whole = false;
+        if (!textNumber(columnText(s, 2), i, d, whole)) {
+          e.type = Type::Unreadable;
+          e.odd = Odd::Text;
+        } else {
+          if (whole && !saidFloat)
+            asInt(i);
+          else
+            asFloat(whole ? static_cast<double>(i) : d);
+          if (e.type != Type::Unreadable) e.odd = Odd::Text;
+        }
+        break;
+      }
+      case SQLITE_BLOB:
+        e.type = Type::Unreadable;
+        e.odd = Odd::Blob;
+        break;
+      default:
+        e.type = Type::Unreadable;
+        e.odd = Odd::Null;
+        break;
     }
-    if (rowsGood) rows.emplace_back(columnText(s, 0), e);
+    rows.emplace_back(columnText(s, 0), e);
   });
   if (rc != SQLITE_OK) return failed(rc);
-  if (!rowsGood) return broken("a row has a bad type or value");
   return Check::Valid;
 }
 
@@ -372,6 +593,9 @@ bool Store::prepare(bool createTable, std::string& why) {
     why = "the file is read-only";
     return false;
   }
+  // A new store uses small pages: every save rewrites a page into the log.
+  if (createTable && sqlite3_exec(db_, "PRAGMA page_size=1024", nullptr, nullptr, nullptr) != SQLITE_OK)
+    return failed();
   std::string mode;
   if (eachRow(db_, "PRAGMA journal_mode=WAL", [&](sqlite3_stmt* s) { mode = columnText(s, 0); }) != SQLITE_OK)
     return failed();
@@ -422,17 +646,18 @@ bool Store::moveAside(std::string& why, std::string& aside) {
   return true;
 }
 
-void Store::merge(std::vector<std::pair<std::string, Entry>>& rows) {
+void Store::merge(Rows& rows) {
   // rows are sorted by key. A key the game changed since the last save keeps its
   // value; one it did not takes the file's, which is at least as new; one the file
   // lacks (a fresh file after a broken one) is saved again.
   const auto byKey = [](const std::pair<std::string, Entry>& row, const std::string& key) { return row.first < key; };
   for (auto& kv : entries_) {
     const auto row = std::lower_bound(rows.begin(), rows.end(), kv.first, byKey);
-    if (row == rows.end() || row->first != kv.first)
-      markDirty(kv);
-    else if (!kv.second.dirty)
+    if (row == rows.end() || row->first != kv.first) {
+      if (kv.second.type != Type::Unreadable) markDirty(kv);
+    } else if (!kv.second.dirty) {
       kv.second = row->second;
+    }
   }
   for (auto& row : rows) entries_.try_emplace(std::move(row.first), row.second);
 }
@@ -470,8 +695,13 @@ bool Store::writeDirty() {
   sqlite3_reset(end_);
   for (auto* kv : dirty_) kv->second.dirty = false;
   dirty_.clear();
+  intPending_ = false;
+  saveSoon_ = false;
+  lastSave_ = now_;
   if (failing_) {
     failing_ = false;
+    notice_.clear();
+    why_.clear();
     say("Saving progress to " + file_.string() + " works again.");
   }
   return true;
@@ -482,7 +712,9 @@ void Store::fail(const std::string& why) {
     say("Cannot save progress to " + file_.string() + " (" + why +
         "); the game goes on and keeps progress in memory until saving works again.");
   failing_ = true;
-  commitsSinceTry_ = 0;
+  why_ = why;
+  notice_ = "Progress is not being saved (" + why + ")";
+  lastTry_ = now_;
 }
 
 void Store::closeDb() {

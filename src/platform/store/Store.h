@@ -1,7 +1,8 @@
 // The player's progress: ints and floats by string key. Reads and writes hit an
-// in-memory copy; commit() saves every key changed since the last commit to
-// SQLite (progress.db, WAL mode) in one transaction, once a frame. A broken file
-// is moved aside, an unwritable one leaves the game running on the memory copy.
+// in-memory copy; endFrame() saves it to SQLite (progress.db, WAL mode): integer
+// changes in the frame they happen (a purchase is one transaction), float-only
+// changes (play time) at most once a second. One process owns a file at a time;
+// a store that cannot save says so, on screen through notice(), until it can.
 #pragma once
 
 #include <cstdint>
@@ -25,27 +26,39 @@ public:
   Store& operator=(const Store&) = delete;
 
   // Opens or creates the database file (e.g. <data dir>/progress.db), creating the
-  // folder if needed. Never throws. Returns true when the store is backed by the file.
+  // folder if needed, and takes <file>.lock so that no other process writes it.
+  // Never throws. Returns true when the store is backed by the file.
   // vfsName picks an SQLite VFS by name (nullptr: the default one).
   // Opening another file flushes the current one and drops the keys it held.
   bool open(const std::filesystem::path& file, const char* vfsName = nullptr);
 
-  // A key never written, or holding the other type, reads 0.
+  // A key never written, or one whose saved value is unreadable, reads 0; a key
+  // saved as the other type reads as that value converted. Each oddity is
+  // reported once.
   int getInt(std::string_view key) const;
   float getFloat(std::string_view key) const;
-  // Memory at once, the database at the next commit. A NaN float is refused
+  // Memory at once, the database at a later commit. A NaN float is refused
   // (the key keeps its value) because it cannot be saved.
   void setInt(std::string_view key, int value);
   void setFloat(std::string_view key, float value);
 
-  // End of frame: one transaction holding every key changed since the last commit.
-  // Nothing changed: no SQL at all. While saving fails, retries every
-  // kRetryCommits commits and keeps the changes in memory meanwhile.
+  // End of a frame, `now` in seconds of run time: saves every pending change in
+  // one transaction when an int changed, when saveSoon() was asked, or when the
+  // last save is kFloatSaveSeconds old. Nothing pending: no SQL at all. While
+  // saving fails, tries again every kRetrySeconds.
+  void endFrame(double now);
+  // The next endFrame saves every pending change (pause, scene change).
+  void saveSoon() { saveSoon_ = true; }
+  // Saves every pending change now (the app going to the background), trying
+  // again at once if saving was failing.
   void commit();
-  // On quit: commit now, retrying at once if saving was failing.
+  // On quit: commit(), then says which changes are lost if any could not be saved.
   void flush();
   // Backed by a working file right now.
   bool persistent() const;
+  // While progress is not being saved, one short line for the screen; empty otherwise
+  // (and always for a memory-only store, which never meant to save).
+  const std::string& notice() const { return notice_; }
 
   // Called from set* only when the value really changes (the first write of a key
   // counts, even of 0; floats compare by bits). valueText: ints in decimal,
@@ -54,33 +67,46 @@ public:
   // Where the one-sentence problem messages go (default: stderr, one line each).
   void setMessageSink(std::function<void(std::string_view)> sink);
 
-  static constexpr int kRetryCommits = 120;  // about two seconds at 60 frames a second
+  static constexpr double kFloatSaveSeconds = 1.0;
+  static constexpr double kRetrySeconds = 2.0;
 
 private:
-  enum class Type : std::uint8_t { Int, Float };
+  enum class Type : std::uint8_t { Int, Float, Unreadable };
+  // How a row's value was found in the file, for the one message on first read.
+  enum class Odd : std::uint8_t { None, Text, Blob, Null, OutOfRange };
   struct Entry {
     Type type = Type::Int;
+    Odd odd = Odd::None;
     bool dirty = false;
+    mutable bool told = false;
     std::int32_t i = 0;
     float f = 0.0f;
   };
   using Entries = std::map<std::string, Entry, std::less<>>;
+  using Rows = std::vector<std::pair<std::string, Entry>>;
   enum class Check { Valid, Empty, Broken, Unreadable };
+  enum class Lock { Held, Busy, Failed };
 
   void set(std::string_view key, Type type, std::int32_t i, float f);
   void markDirty(Entries::value_type& entry);
+  void tellOdd(const Entries::value_type& entry, Type asked) const;
   void retry();
   bool attach();
-  bool openConnection(std::string& why, const char* name, int flags);
-  void loadReadOnly();
-  Check inspect(std::string& why, std::vector<std::pair<std::string, Entry>>& rows);
+  Lock takeLock(std::string& why);
+  void releaseLock();
+  bool openConnection(std::string& why, const char* name, int flags, const char* vfs);
+  bool loadReadOnly(std::string& why);
+  bool readCopy(std::string& why, Rows& rows);
+  Check inspect(std::string& why, Rows& rows);
   bool prepare(bool createTable, std::string& why);
   bool moveAside(std::string& why, std::string& aside);
-  void merge(std::vector<std::pair<std::string, Entry>>& rows);
+  void merge(Rows& rows);
   bool writeDirty();
   void fail(const std::string& why);
+  void stopSaving(std::string notice, const std::string& why, const std::string& message);
   void closeDb();
   void say(std::string message) const;
+  std::string pendingList() const;
 
   Entries entries_;
   std::vector<Entries::value_type*> dirty_;  // keys changed since the last good commit
@@ -90,9 +116,17 @@ private:
   sqlite3_stmt* begin_ = nullptr;
   sqlite3_stmt* upsert_ = nullptr;
   sqlite3_stmt* end_ = nullptr;
-  bool failing_ = false;  // saving failed and the player was told; waiting to retry
+  int lockFd_ = -1;
+  bool failing_ = false;     // saving failed and the player was told; waiting to retry
+  bool neverSave_ = false;   // another copy owns the file, or it could not be read
+  bool intPending_ = false;  // an int changed since the last good commit
+  bool saveSoon_ = false;
   bool toldNaN_ = false;
-  int commitsSinceTry_ = 0;
+  double now_ = 0;
+  double lastSave_ = -1e300;
+  double lastTry_ = 0;
+  std::string why_;     // why saving fails, for the quit message
+  std::string notice_;
   std::function<void(std::string_view, std::string_view)> listener_;
   std::function<void(std::string_view)> sink_;
 };

@@ -26,7 +26,8 @@ public:
     float steeringAngle = 30;  // degrees at full lock, at low speed
     float topSpeed = 180;      // km/h
     float reverseSpeed = 30;   // km/h
-    float turnGrip = 20;       // m/s²: at speed the lock is cut to what this sideways pull allows
+    float turnGrip = 15.5f;          // m/s²: the sideways pull of a full-lock turn flat out
+    float steerFalloffSpeed = 22;    // km/h: full-lock yaw rate is turnGrip / (speed + this)
     float wheelRadius = 0.38f;                // metres
     Vec3 wheelHalfTrack{0.85f, 0.2f, 1.35f};  // x: half the track, y: height, z: half the wheelbase (metres)
     float suspensionRest = 0.35f;             // metres

@@ -1,7 +1,9 @@
 // Cars on btRaycastVehicle: four wheels on rays that skip trigger volumes and
 // the car itself, four-wheel drive with a top-speed taper, braking, reverse
-// from a standstill, and steering whose lock shrinks with speed so a car at
-// speed turns as hard as its tyres allow instead of spinning.
+// from a standstill, steering whose authority falls smoothly with speed so a
+// tap is a lane change at any speed, and wheels that centre when nobody
+// drives. Off the ground the car is kept flying straight and level, so that
+// ramp flights land on four wheels.
 #include "platform/vehicle/VehicleSystem.h"
 
 #include "platform/core/DetMath.h"
@@ -28,6 +30,13 @@ constexpr float kSteerRate = 4;          // input units per second: full lock in
 constexpr float kReverseShare = 0.6f;    // of the engine force, backwards
 constexpr float kHoldBrakeShare = 0.05f;  // of the brake force, holding a standing car
 constexpr float kAutodriveSpeed = 120;   // km/h, the player's computer driver
+// Off the ground (scaled by the share of wheels off it): a spring that turns
+// the car's up back to the world's up, critically damped so it settles in
+// about half a second without swinging past, and a damping of the yaw so
+// that a turn under way at take-off does not go on for the whole flight.
+constexpr float kAirRighting = 25;  // 1/s², angular acceleration per radian of tilt
+constexpr float kAirTiltDamping = 10;  // 1/s, on pitch and roll rates
+constexpr float kAirYawDamping = 12;   // 1/s, on the yaw rate
 constexpr std::string_view kWheelNames[4] = {"WheelFL", "WheelFR", "WheelRL", "WheelRR"};
 
 Vec3 vec(const btVector3& v) { return Vec3(v.x(), v.y(), v.z()); }
@@ -53,12 +62,43 @@ struct WheelRays : btVehicleRaycaster, BulletRayFilter {
     }
 };
 
+// The Bullet vehicle, with the in-air help applied after every fixed step's
+// wheel work, when Bullet knows which wheels touch.
+struct CarVehicle : btRaycastVehicle {
+    using btRaycastVehicle::btRaycastVehicle;
+    void updateAction(btCollisionWorld* world, btScalar step) override {
+        btRaycastVehicle::updateAction(world, step);
+        int off = 0;
+        for (int i = 0; i < getNumWheels(); ++i) off += !getWheelInfo(i).m_raycastInfo.m_isInContact;
+        if (off > 0) steadyInAir(static_cast<float>(off) / static_cast<float>(getNumWheels()), step);
+    }
+
+    void steadyInAir(float share, float dt) {
+        btRigidBody& body = *getRigidBody();
+        const btMatrix3x3& basis = body.getWorldTransform().getBasis();
+        const btVector3 right = basis.getColumn(0), up = basis.getColumn(1), fwd = basis.getColumn(2);
+        const btVector3 w = body.getAngularVelocity();
+        const float pitch = w.dot(right), yaw = w.dot(up), roll = w.dot(fwd);
+        const float tiltKeep = std::exp(-kAirTiltDamping * share * dt);
+        const float yawKeep = std::exp(-kAirYawDamping * share * dt);
+        btVector3 next = right * (pitch * tiltKeep) + up * (yaw * yawKeep) + fwd * (roll * tiltKeep);
+        // The axis that turns the car's up onto the world's up, scaled by the angle between them.
+        const btVector3 axis = up.cross(btVector3(0, 1, 0));
+        const float sinTilt = axis.length();
+        if (sinTilt > 1e-5f) {
+            const float tilt = det::atan2(sinTilt, up.y());
+            next += axis / sinTilt * (tilt * kAirRighting * share * dt);
+        }
+        body.setAngularVelocity(next);
+    }
+};
+
 struct Car {
     VehicleController* vc = nullptr;
     Handle handle;
     RigidBody* rb = nullptr;
     std::unique_ptr<WheelRays> rays;
-    std::unique_ptr<btRaycastVehicle> vehicle;
+    std::unique_ptr<CarVehicle> vehicle;
     bool acting = false;  // the vehicle is an action of the Bullet world
     float steer = 0;      // smoothed steering input, -1..1
     ObjectRef wheels[4];
@@ -110,7 +150,7 @@ struct VehicleSystem::Impl {
         car.rb = rb;
         car.rays = std::make_unique<WheelRays>(world.bullet(), body);
         btRaycastVehicle::btVehicleTuning tuning;
-        car.vehicle = std::make_unique<btRaycastVehicle>(tuning, body, car.rays.get());
+        car.vehicle = std::make_unique<CarVehicle>(tuning, body, car.rays.get());
         car.vehicle->setCoordinateSystem(0, 1, 2);  // right +X, up +Y, forward +Z
         body->forceActivationState(DISABLE_DEACTIVATION);
         const VehicleController& vc = *car.vc;
@@ -124,13 +164,22 @@ struct VehicleSystem::Impl {
     static void tune(Car& car) {
         const VehicleController& vc = *car.vc;
         const Vec3 h = vc.wheelHalfTrack;
-        const btVector3 at[4] = {{-h.x, h.y, h.z}, {h.x, h.y, h.z}, {-h.x, h.y, -h.z}, {h.x, h.y, -h.z}};
+        // Each wheel's ray starts halfway up the chassis and its spring is
+        // longer by as much, so the wheel sits where the mount says; a ray
+        // from below the chassis would start under the road after a hard
+        // landing puts the chassis on it, and the car would lie on its belly.
+        btVector3 lo, hi;
+        car.vehicle->getRigidBody()->getCollisionShape()->getAabb(btTransform::getIdentity(), lo, hi);
+        const float lift = std::max(0.0f, 0.5f * (lo.y() + hi.y()) - h.y);
+        const float y = h.y + lift;
+        const btVector3 at[4] = {{-h.x, y, h.z}, {h.x, y, h.z}, {-h.x, y, -h.z}, {h.x, y, -h.z}};
         const float mass = std::max(car.rb->mass, 1.0f);
+        const float rest = std::max(vc.suspensionRest, 0.01f);
         for (int i = 0; i < 4; ++i) {
             btWheelInfo& w = car.vehicle->getWheelInfo(i);
             w.m_chassisConnectionPointCS = at[i];
-            w.m_suspensionRestLength1 = std::max(vc.suspensionRest, 0.01f);
-            w.m_maxSuspensionTravelCm = w.m_suspensionRestLength1 * 80;
+            w.m_suspensionRestLength1 = rest + lift;
+            w.m_maxSuspensionTravelCm = rest * 80;
             w.m_wheelsRadius = std::max(vc.wheelRadius, 0.01f);
             w.m_suspensionStiffness = vc.suspensionStiffness;
             w.m_wheelsDampingRelaxation = vc.suspensionDamping;
@@ -177,10 +226,12 @@ struct VehicleSystem::Impl {
         const VehicleController& vc = *car.vc;
         btRaycastVehicle& v = *car.vehicle;
         float force = 0, brake = 0;
-        if (vc.controlEnabled && vc.enabled) {
-            const float steerIn = std::clamp(in.steer, -1.0f, 1.0f);
-            const float step = kSteerRate * dt;
-            car.steer += std::clamp(steerIn - car.steer, -step, step);
+        const bool driven = vc.controlEnabled && vc.enabled;
+        // With nobody driving, the wheel comes back to centre as it would when let go.
+        const float steerIn = driven ? std::clamp(in.steer, -1.0f, 1.0f) : 0.0f;
+        const float step = kSteerRate * dt;
+        car.steer += std::clamp(steerIn - car.steer, -step, step);
+        if (driven) {
             const float throttle = std::clamp(in.throttle, 0.0f, 1.0f);
             const float brakeIn = std::clamp(in.brake, 0.0f, 1.0f);
             if (brakeIn > 0 && fwdKmh > 1) {
@@ -200,11 +251,7 @@ struct VehicleSystem::Impl {
                 brake = vc.brakeForce * kHoldBrakeShare;
             }
         }
-        const float speed = std::fabs(fwdKmh) / 3.6f;
-        float lock = vc.steeringAngle * kPi / 180;
-        const float wheelbase = 2 * std::fabs(vc.wheelHalfTrack.z);
-        if (speed > 1) lock = std::min(lock, det::atan(wheelbase * std::max(vc.turnGrip, 0.1f) / (speed * speed)));
-        const float angle = car.steer * lock;
+        const float angle = car.steer * steeringLock(vc, fwdKmh);
         v.setSteeringValue(angle, 0);
         v.setSteeringValue(angle, 1);
         // Bullet's brake is a friction impulse per sub-step and wheel.
@@ -213,6 +260,19 @@ struct VehicleSystem::Impl {
             v.applyEngineForce(force / 4, i);
             v.setBrake(brakeImpulse, i);
         }
+    }
+
+    // Radians at full lock. The turn it gives has a yaw rate of turnGrip / (v
+    // + steerFalloffSpeed): sharp when slow, gentle flat out, and smooth in
+    // between, so a tap moves the car over by about the same at any speed.
+    static float steeringLock(const VehicleController& vc, float fwdKmh) {
+        const double speed = std::fabs(double(fwdKmh)) / 3.6;
+        const double lock = double(vc.steeringAngle) * kPi / 180;
+        const double wheelbase = 2 * std::fabs(double(vc.wheelHalfTrack.z));
+        const double falloff = std::max(double(vc.steerFalloffSpeed), 0.0) / 3.6;
+        const double grip = std::max(double(vc.turnGrip), 0.1);
+        if (speed * (speed + falloff) < 1e-6) return static_cast<float>(lock);
+        return static_cast<float>(std::min(lock, std::atan(wheelbase * grip / (speed * (speed + falloff)))));
     }
 
     void placeWheels(Car& car) {
@@ -246,9 +306,10 @@ struct VehicleSystem::Impl {
             target = cam.follow_.get();
         }
         if (!target) return;
+        // Placed from the pose the target is drawn at, so the two move as one on screen.
         const Transform& tt = target->transform();
-        const Vec3 at = tt.position();
-        const Vec3 f = tt.forward();
+        const Vec3 at = tt.renderPosition();
+        const Vec3 f = tt.renderRotation() * kForward;
         const float heading = (f.x * f.x + f.z * f.z > 1e-6f) ? det::atan2(f.x, f.z) : cam.yaw_;
         if (!cam.placed_) {
             cam.yaw_ = heading;

@@ -96,7 +96,7 @@ TEST_F(GarageFlow, BrowseBuyAndPlayReachTheRaceOfTheBoughtSelection) {
     long at = find(ev, "scene 1 garage");
     const char* inOrder[] = {"label Number \"8\"", "label Total \"TOTAT POINT : 600\"", "label Number \"7\"",
                              "store Fill1 1", "label Total \"TOTAT POINT : 400\"", "label Number \"6\"",
-                             "label Number \"7\"", "scene 4 loading", "label Level \"11\"", "scene 8 race",
+                             "label Number \"7\"", "scene 4 loading", "label Level \"7\"", "scene 8 race",
                              "label Points \"400\"", "quit"};
     for (const char* text : inOrder) {
         long next = find(ev, text, at < 0 ? 0 : at);

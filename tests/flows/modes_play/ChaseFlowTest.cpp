@@ -1,7 +1,9 @@
 // The chase (scene 2) played by the built game: a computer-driven run through
 // the four gates wins at the flag, a player who never sets off runs out of
 // time, one who crawls along is beaten to the flag by a black car, and the
-// pause panel stops the clock and leads back to the title.
+// pause panel stops the clock and leads back to the title. The gate count
+// tells the truth at every moment, Escape pauses like the pause button, and
+// "RACE AGAIN" after a chase is the chase again.
 #include "GameRun.h"
 
 #include <gtest/gtest.h>
@@ -63,6 +65,49 @@ TEST(ChaseFlow, AutodriveThroughTheFourGatesReachesTheFlagFirstAndWins) {
     // The last distance shown is the run-in to the flag.
     ASSERT_FALSE(run.events("label Distance ").empty());
     EXPECT_LT(metres(run.events("label Distance ").back()), 40);
+}
+
+// The count panels come on at the chase's two-second tick; the gate label
+// under them must show the new count in the frame the gate is reached, and
+// never go back to an older one.
+TEST(ChaseFlow, TheGateLabelShowsEachGateAsItIsReachedAndRaceAgainRunsTheChaseAgain) {
+    GameRun run = playScene(kChase, "0 autodrive on\n78 press RaceAgainButton\n80 quit\n", 85);
+    ASSERT_EQ(run.code, 0) << run.out.substr(0, 2000);
+    ASSERT_EQ(run.scenes(3), (std::vector<std::string>{"scene 2 chase", "scene 6 won", "scene 2 chase"})) << story(run);
+    const long won = run.events("scene 6")[0].frame;
+
+    std::vector<std::string> counts;
+    std::vector<long> countFrames;
+    for (const TraceLine& l : run.events("label GateBase "))
+        if (l.frame < won) {
+            counts.push_back(labelText(l));
+            countFrames.push_back(l.frame);
+        }
+    // "0 / 4" is the label's authored text, so the first change is the first gate.
+    EXPECT_EQ(counts, (std::vector<std::string>{"1 / 4", "2 / 4", "3 / 4", "4 / 4"})) << story(run);
+    // The next gate's countdown and distance come on at the chase's 2 s tick;
+    // the count shows at the gate itself, up to 2 s before that.
+    std::vector<long> jumps;
+    long last = -1;
+    for (const TraceLine& l : run.events("label Distance ")) {
+        if (l.frame >= won) break;
+        if (last >= 0 && metres(l) > last + 200) jumps.push_back(l.frame);
+        last = metres(l);
+    }
+    ASSERT_EQ(jumps.size(), 4u) << story(run);
+    ASSERT_EQ(countFrames.size(), 4u);
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_GE(jumps[i] - countFrames[i], 0) << "gate " << i + 1;
+        EXPECT_LE(jumps[i] - countFrames[i], 121) << "gate " << i + 1;
+    }
+}
+
+// Escape (a phone's back button) pauses the chase and, pressed again, resumes it.
+TEST(ChaseFlow, EscapePausesAndResumes) {
+    GameRun run = playScene(kChase, "0 autodrive on\n10 key Escape\n13 key Escape\n16 quit\n", 20);
+    ASSERT_EQ(run.code, 0) << run.out.substr(0, 2000);
+    const TraceLine quit = run.events("quit")[0];
+    EXPECT_NEAR(quit.frame / 60.0 - quit.time, 3.0, 0.1) << "game time stood still for the 3 s of the pause";
 }
 
 // Throttle for half a second, then the brake, every second: a crawl at 80 to 100 km/h.

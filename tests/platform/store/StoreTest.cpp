@@ -109,13 +109,16 @@ protected:
   }
   std::unique_ptr<Store> openStore(const char* vfs = nullptr) { return openStore(file_, vfs); }
 
-  // Frames until the store's next try at saving.
-  static void runFrames(Store& store, int frames) {
-    for (int n = 0; n < frames; ++n) store.commit();
+  // Frames of 1/60 s, each ending with the store's end-of-frame save.
+  void runFrames(Store& store, int frames) {
+    for (int n = 0; n < frames; ++n) store.endFrame(now_ += 1.0 / 60.0);
   }
+  // Frames enough for the store's next try at saving.
+  static constexpr int kRetryFrames = static_cast<int>(Store::kRetrySeconds * 60) + 1;
 
   fs::path dir_;
   fs::path file_;
+  double now_ = 0;
   bool opened_ = false;
   std::vector<std::string> messages_;
 };
@@ -150,13 +153,16 @@ TEST_F(StoreTest, ValuesSurviveReopenWithTheirTypes) {
   EXPECT_TRUE(sameBits(s->getFloat("NegativeZero"), -0.0f));
   EXPECT_EQ(s->getFloat("Infinite"), inf);
   EXPECT_EQ(s->getFloat("Switched"), 2.5f);
-  // Missing keys and keys of the other type read 0.
+  // Missing keys read 0; keys of the other type read as their value converted
+  // (an int gets the whole part), with one message each.
   EXPECT_EQ(s->getInt("Fill7"), 0);
   EXPECT_EQ(s->getFloat("Nothing"), 0.0f);
-  EXPECT_EQ(s->getFloat("PointCount"), 0.0f);
-  EXPECT_EQ(s->getInt("TimerCount"), 0);
-  EXPECT_EQ(s->getInt("Switched"), 0);
   EXPECT_TRUE(messages_.empty());
+  EXPECT_EQ(s->getFloat("PointCount"), 9800.0f);
+  EXPECT_EQ(s->getInt("TimerCount"), 123);
+  EXPECT_EQ(s->getInt("Switched"), 2);
+  EXPECT_EQ(s->getInt("Infinite"), INT_MAX);
+  EXPECT_EQ(messages_.size(), 4u);
 
   Peek peek(file_);
   EXPECT_EQ(peek.text("SELECT sql FROM sqlite_master WHERE name = 'prefs'"), kSchema);
@@ -289,14 +295,6 @@ const std::vector<BrokenFile>& brokenFiles() {
        [](const fs::path& f) {
          writeDatabase(f, std::string(kSchema).replace(13, 5, "other") + "; CREATE VIEW prefs AS SELECT * FROM other;");
        }},
-      {"text-in-int-row",
-       [](const fs::path& f) { writeDatabase(f, std::string(kSchema) + "; INSERT INTO prefs VALUES ('PointCount', 'int', 'lots');"); }},
-      {"real-in-int-row",
-       [](const fs::path& f) { writeDatabase(f, std::string(kSchema) + "; INSERT INTO prefs VALUES ('Fill1', 'int', 1.5);"); }},
-      {"int-out-of-range",
-       [](const fs::path& f) { writeDatabase(f, std::string(kSchema) + "; INSERT INTO prefs VALUES ('PointCount', 'int', 4294967296);"); }},
-      {"blob-in-float-row",
-       [](const fs::path& f) { writeDatabase(f, std::string(kSchema) + "; INSERT INTO prefs VALUES ('TimerCount', 'float', x'00');"); }},
   };
   return cases;
 }
@@ -354,12 +352,16 @@ TEST_F(StoreTest, FolderThatCannotBeCreatedKeepsTheGameRunning) {
   auto s = openStore(dir_ / "blocker" / "lapline" / "progress.db");
   EXPECT_FALSE(opened_);
   EXPECT_FALSE(s->persistent());
+  EXPECT_THAT(s->notice(), HasSubstr("not being saved"));
   s->setInt("PointCount", 10);
-  runFrames(*s, 3 * Store::kRetryCommits);
+  runFrames(*s, 3 * kRetryFrames);
   s->flush();
   EXPECT_EQ(s->getInt("PointCount"), 10);
-  ASSERT_EQ(messages_.size(), 1u);
+  // One line when saving stopped, one on quitting that says what is lost.
+  ASSERT_EQ(messages_.size(), 2u);
   EXPECT_THAT(messages_[0], HasSubstr((dir_ / "blocker" / "lapline" / "progress.db").string()));
+  EXPECT_THAT(messages_[1], HasSubstr("PointCount = 10"));
+  EXPECT_THAT(messages_[1], HasSubstr("lost"));
 }
 
 TEST_F(StoreTest, ReadOnlyFolderKeepsTheGameRunning) {
@@ -377,7 +379,7 @@ TEST_F(StoreTest, ReadOnlyFolderKeepsTheGameRunning) {
   EXPECT_FALSE(s->persistent());
   EXPECT_EQ(s->getInt("PointCount"), 500);  // what was saved still shows
   s->setInt("PointCount", 510);
-  runFrames(*s, 3 * Store::kRetryCommits);
+  runFrames(*s, 3 * kRetryFrames);
   EXPECT_EQ(s->getInt("PointCount"), 510);
   s.reset();
   ASSERT_EQ(messages_.size(), 1u);
@@ -399,7 +401,7 @@ TEST_F(StoreTest, StorageThatCannotBeWrittenShowsSavedProgressAndSavesOnceItCan)
   EXPECT_EQ(s->getInt("PointCount"), 9800);
   EXPECT_EQ(s->getInt("Fill4"), 1);
   s->setInt("PointCount", 9810);
-  runFrames(*s, 3 * Store::kRetryCommits);
+  runFrames(*s, 3 * kRetryFrames);
   ASSERT_EQ(messages_.size(), 1u);
   EXPECT_THAT(messages_[0], HasSubstr(file_.string()));
 
@@ -409,7 +411,7 @@ TEST_F(StoreTest, StorageThatCannotBeWrittenShowsSavedProgressAndSavesOnceItCan)
   peek.text("UPDATE prefs SET value = 2 WHERE key = 'Fill4'");
   FaultVfs::failOpenForWriting = false;
   s->setFloat("TimerCount", 61.5f);
-  runFrames(*s, Store::kRetryCommits);
+  runFrames(*s, kRetryFrames);
   EXPECT_TRUE(s->persistent());
   ASSERT_EQ(messages_.size(), 2u);
   EXPECT_THAT(messages_[1], HasSubstr("works again"));
@@ -442,12 +444,12 @@ TEST_F(StoreTest, FullDiskKeepsChangesUntilSavingWorksAgain) {
   EXPECT_THAT(messages_[0], HasSubstr("full"));
 
   s->setInt("PointCount", 310);
-  runFrames(*s, 3 * Store::kRetryCommits);
+  runFrames(*s, 3 * kRetryFrames);
   EXPECT_EQ(messages_.size(), 1u);
   EXPECT_EQ(peek.row("PointCount"), "int:integer:500");
 
   FaultVfs::writeBudget = -1;
-  runFrames(*s, Store::kRetryCommits);
+  runFrames(*s, kRetryFrames);
   EXPECT_TRUE(s->persistent());
   ASSERT_EQ(messages_.size(), 2u);
   EXPECT_THAT(messages_[1], HasSubstr("works again"));
@@ -485,6 +487,248 @@ TEST_F(StoreTest, CommitCutShortByTheDiskLandsWhollyOrNotAtAll) {
     EXPECT_EQ(peek.row("Fill5"), "int:integer:1");
     EXPECT_EQ(peek.row("Fill1"), "int:integer:2");
   }
+}
+
+TEST_F(StoreTest, FullDiskIsShownUntilItPassesAndQuittingSaysWhatIsLost) {
+  auto s = openStore(FaultVfs::kName);
+  ASSERT_TRUE(opened_);
+  EXPECT_EQ(s->notice(), "");
+  FaultVfs::writeBudget = 0;
+  s->setInt("PointCount", 1400);
+  s->setFloat("TimerCount", 12.5f);
+  runFrames(*s, 1);
+  EXPECT_THAT(s->notice(), HasSubstr("not being saved"));
+  EXPECT_THAT(s->notice(), HasSubstr("full"));
+  runFrames(*s, 3 * kRetryFrames);
+  EXPECT_THAT(s->notice(), HasSubstr("not being saved"));
+  s->flush();  // still full on quit
+  ASSERT_EQ(messages_.size(), 2u);
+  EXPECT_THAT(messages_[1], HasSubstr("Quitting without saving"));
+  EXPECT_THAT(messages_[1], HasSubstr("PointCount = 1400"));
+  EXPECT_THAT(messages_[1], HasSubstr("TimerCount = 12.5"));
+  EXPECT_THAT(messages_[1], HasSubstr("lost"));
+
+  FaultVfs::writeBudget = -1;
+  messages_.clear();
+  s->setInt("PointCount", 1500);
+  runFrames(*s, kRetryFrames);
+  EXPECT_EQ(s->notice(), "");
+  s.reset();
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_THAT(messages_[0], HasSubstr("works again"));
+}
+
+TEST_F(StoreTest, IntsAreSavedInTheirFrameAndFloatsAtMostOnceASecond) {
+  auto s = openStore(FaultVfs::kName);
+  ASSERT_TRUE(opened_);
+  Peek peek(file_);
+  FaultVfs::writeLocks = 0;
+  // Ten seconds of play time counted every frame: about one save a second.
+  for (int frame = 1; frame <= 600; ++frame) {
+    s->setFloat("TimerCount", static_cast<float>(frame) * 0.5f / 60.0f);
+    runFrames(*s, 1);
+  }
+  EXPECT_GE(FaultVfs::writeLocks, 9);
+  EXPECT_LE(FaultVfs::writeLocks, 11);
+  EXPECT_NE(peek.row("TimerCount"), "");
+
+  // An int goes to disk in the frame it changes, with the play time beside it.
+  s->setFloat("TimerCount", 100.0f);
+  s->setInt("PointCount", 210);
+  runFrames(*s, 1);
+  EXPECT_EQ(peek.row("PointCount"), "int:integer:210");
+  EXPECT_EQ(peek.row("TimerCount"), "float:real:100.0");
+
+  // A pause (or a scene change) saves the play time with the frame.
+  s->setFloat("TimerCount", 101.0f);
+  runFrames(*s, 1);
+  EXPECT_EQ(peek.row("TimerCount"), "float:real:100.0");
+  s->saveSoon();
+  runFrames(*s, 1);
+  EXPECT_EQ(peek.row("TimerCount"), "float:real:101.0");
+
+  // The app going to the background: at once.
+  s->setFloat("TimerCount", 102.0f);
+  s->commit();
+  EXPECT_EQ(peek.row("TimerCount"), "float:real:102.0");
+
+  // Play time left pending when the game quits is saved then.
+  s->setFloat("TimerCount", 103.0f);
+  s.reset();
+  EXPECT_EQ(peek.row("TimerCount"), "float:real:103.0");
+  EXPECT_TRUE(messages_.empty());
+}
+
+// Two real processes on one file: the first owns it; the second shows what is
+// saved, says once that it does not save, and writes nothing at all.
+TEST_F(StoreTest, ASecondProcessOnTheSameFileNeverWrites) {
+  {
+    auto seed = openStore();
+    seed->setInt("PointCount", 1000);
+  }
+  int ready[2], done[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(done), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(ready[0]);
+    close(done[1]);
+    Store owner;
+    owner.setMessageSink([](std::string_view) {});
+    if (!owner.open(file_)) _exit(3);
+    owner.setInt("PointCount", 1010);  // earns on the road meanwhile
+    owner.commit();
+    char c = 1;
+    if (write(ready[1], &c, 1) != 1) _exit(4);
+    if (read(done[0], &c, 1) != 1) _exit(5);
+    owner.setInt("PointCount", 1020);
+    owner.flush();
+    _exit(owner.persistent() ? 0 : 6);
+  }
+  // Only the child writes `ready` and reads `done`: a child that dies unblocks us.
+  close(ready[1]);
+  close(done[0]);
+  char c = 0;
+  ASSERT_EQ(read(ready[0], &c, 1), 1);
+
+  auto second = openStore();
+  EXPECT_FALSE(opened_);
+  EXPECT_FALSE(second->persistent());
+  EXPECT_EQ(second->getInt("PointCount"), 1010);  // the owner's newest save
+  EXPECT_THAT(second->notice(), HasSubstr("Another copy"));
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_THAT(messages_[0], HasSubstr("Another copy of Lapline"));
+  EXPECT_THAT(messages_[0], HasSubstr(file_.string()));
+  // The buyer: seven paints and a balance it never earned, in memory only.
+  for (int k = 1; k <= 7; ++k) second->setInt("Fill" + std::to_string(k), 1);
+  second->setInt("PointCount", 1010 - 1400);
+  runFrames(*second, 3 * kRetryFrames);
+  second->flush();
+  EXPECT_THAT(messages_.back(), HasSubstr("lost"));
+  second.reset();
+
+  ASSERT_EQ(write(done[1], &c, 1), 1);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  Peek peek(file_);
+  EXPECT_EQ(peek.row("PointCount"), "int:integer:1020");
+  EXPECT_EQ(peek.row("Fill1"), "");
+  EXPECT_EQ(peek.row("Fill7"), "");
+
+  // With the owner gone the next copy owns the file again.
+  messages_.clear();
+  auto next = openStore();
+  EXPECT_TRUE(opened_);
+  EXPECT_EQ(next->getInt("PointCount"), 1020);
+  EXPECT_TRUE(messages_.empty());
+}
+
+// A file whose newest commits are still only in its log (database and -wal, no
+// -shm) on storage that cannot be written: the read-only look sees the log.
+TEST_F(StoreTest, ReadOnlyLookSeesTheLogAndNeverWritesOverIt) {
+  const fs::path source = dir_ / "source" / "progress.db";
+  fs::create_directories(source.parent_path());
+  fs::create_directories(file_.parent_path());
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(source.c_str(), &db), SQLITE_OK);
+    std::string sql = std::string("PRAGMA journal_mode=WAL; ") + kSchema +
+                      "; INSERT INTO prefs VALUES ('PointCount', 'int', 500); PRAGMA wal_checkpoint;"
+                      " PRAGMA wal_autocheckpoint=0; UPDATE prefs SET value = 3500 WHERE key = 'PointCount';"
+                      " INSERT INTO prefs VALUES ('Fill2', 'int', 1);";
+    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    // Copied while the log is live, as a crash would leave them; the -shm stays behind.
+    fs::copy_file(source, file_);
+    fs::copy_file(source.string() + "-wal", file_.string() + "-wal");
+    sqlite3_close(db);
+  }
+  ASSERT_FALSE(fs::exists(file_.string() + "-shm"));
+  const std::string bytes = readBytes(file_), log = readBytes(file_.string() + "-wal");
+
+  FaultVfs::failOpenForWriting = true;
+  auto s = openStore(FaultVfs::kName);
+  EXPECT_FALSE(opened_);
+  EXPECT_EQ(s->getInt("PointCount"), 3500);
+  EXPECT_EQ(s->getInt("Fill2"), 1);
+  // The game stores the balance it shows every frame and earns 10 more.
+  s->setInt("PointCount", 3510);
+  runFrames(*s, 3 * kRetryFrames);
+  EXPECT_EQ(readBytes(file_), bytes);
+  EXPECT_EQ(readBytes(file_.string() + "-wal"), log);
+
+  FaultVfs::failOpenForWriting = false;
+  runFrames(*s, kRetryFrames);
+  EXPECT_TRUE(s->persistent());
+  s.reset();
+  Peek peek(file_);
+  EXPECT_EQ(peek.row("PointCount"), "int:integer:3510");
+  EXPECT_EQ(peek.row("Fill2"), "int:integer:1");
+}
+
+// A row the game cannot use costs that row only: the rest of the file is read,
+// nothing is moved aside, and the odd row is left as it is until the game
+// writes its key. Each known key read oddly says so once.
+TEST_F(StoreTest, ABadRowCostsOnlyThatRow) {
+  struct Case {
+    const char* row;  // key, type, value as SQL
+    bool asInt;       // how the game reads it
+    double reads;
+    bool message;
+  };
+  const Case cases[] = {
+      {"'PointCount', 'float', 1400.0", true, 1400, true},
+      {"'PointCount', 'int', 1400.75", true, 1400, true},
+      {"'PointCount', 'int', -3e20", true, INT_MIN, true},
+      {"'PointCount', 'int', '1400'", true, 1400, true},
+      {"'PointCount', 'int', 'lots'", true, 0, true},
+      {"'PointCount', 'int', 4294967296", true, 0, true},
+      {"'Fill1', 'int', x'01'", true, 0, true},
+      {"'TimerCount', 'float', x'00'", false, 0, true},
+      {"'TimerCount', 'int', 61", false, 61, true},
+      {"'TimerCount', 'float', 61", false, 61, false},
+      {"'TimerCount', 'float', '61.5'", false, 61.5, true},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.row);
+    const fs::path file = dir_ / std::to_string(n++) / "progress.db";
+    fs::create_directories(file.parent_path());
+    writeDatabase(file, std::string(kSchema) + "; INSERT INTO prefs VALUES (" + c.row +
+                            "); INSERT INTO prefs VALUES ('Fill3', 'int', 1);"
+                            " INSERT INTO prefs VALUES ('Unknown', 'int', x'0102');");
+    messages_.clear();
+    auto s = openStore(file);
+    EXPECT_TRUE(opened_);
+    EXPECT_EQ(s->getInt("Fill3"), 1);
+    const std::string key = std::string(c.row).substr(1, std::string(c.row).find('\'', 1) - 1);
+    for (int again = 0; again < 3; ++again) {
+      if (c.asInt)
+        EXPECT_EQ(s->getInt(key), static_cast<int>(c.reads));
+      else
+        EXPECT_EQ(s->getFloat(key), static_cast<float>(c.reads));
+    }
+    ASSERT_EQ(messages_.size(), c.message ? 1u : 0u);
+    if (c.message) {
+      EXPECT_THAT(messages_[0], HasSubstr("\"" + key + "\""));
+    }
+    EXPECT_FALSE(fs::exists(file.string() + ".broken"));
+    s->setInt("Fill4", 1);
+    s->commit();
+    s.reset();
+    Peek peek(file);
+    EXPECT_EQ(peek.row("Unknown"), "int:blob:\x01\x02");
+    EXPECT_EQ(peek.row("Fill4"), "int:integer:1");
+  }
+  // Writing the key puts a sound row back.
+  writeDatabase(dir_ / "0" / "heal.db", std::string(kSchema) + "; INSERT INTO prefs VALUES ('PointCount', 'int', 'lots');");
+  auto s = openStore(dir_ / "0" / "heal.db");
+  s->setInt("PointCount", 0);
+  s->commit();
+  Peek peek(dir_ / "0" / "heal.db");
+  EXPECT_EQ(peek.row("PointCount"), "int:integer:0");
 }
 
 }  // namespace

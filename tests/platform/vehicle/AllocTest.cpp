@@ -20,22 +20,23 @@ using lap::testing::allocationCount;
 namespace lap::test {
 namespace {
 
+// Shared by every gate: the circling cars pass different gates in turn.
 struct Counter : Behaviour {
-    int entries = 0;
+    static inline int entries = 0;
     void onTriggerEnter(Collider&) override { ++entries; }
 };
 
 TEST(PhysicsAlloc, ARunningSceneDoesNotAllocateOnceWarm) {
     CarRig rig;
     rig.ground();
-    Counter* counter = nullptr;
+    Counter::entries = 0;
     for (int i = 0; i < 6; ++i) {
         GameObject* gate = rig.engine.createObject("Gate");
         gate->transform().setPosition({i * 10.0f - 25, 1, 0});
         auto* box = gate->addComponent<BoxCollider>();
         box->size = {6, 3, 40};
         box->isTrigger = true;
-        counter = gate->addComponent<Counter>();
+        gate->addComponent<Counter>();
     }
     GameObject* player = rig.car("Player", {-30, 0.6f, -10}, 90, "Player");
     for (const char* w : {"WheelFL", "WheelFR", "WheelRL", "WheelRR"}) rig.engine.createObject(w, player);
@@ -48,11 +49,11 @@ TEST(PhysicsAlloc, ARunningSceneDoesNotAllocateOnceWarm) {
     rig.engine.input().setKey(Key::Left, true);
 
     rig.frames(600);  // warm: lists at their size, cars circling through the gates
-    const int entries = counter->entries;
+    const int entries = Counter::entries;
     const long before = allocationCount.load();
     rig.frames(600);
     EXPECT_EQ(allocationCount.load() - before, 0);
-    EXPECT_GT(counter->entries, entries) << "triggers were reported meanwhile";
+    EXPECT_GT(Counter::entries, entries) << "triggers were reported meanwhile";
 }
 
 }  // namespace

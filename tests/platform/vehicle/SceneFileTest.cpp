@@ -60,8 +60,10 @@ TEST_F(SceneFile, TheLoadedSceneRuns) {
     rig.frames(CarRig::framesFor(20));
     EXPECT_FLOAT_EQ(ball->transform().position().y, 10) << "gravity off and height frozen, from the file";
     EXPECT_NEAR(ball->transform().position().x, 20, 0.1f);
-    // The route ends at P2: the car stops near it.
-    EXPECT_NEAR(enemy->transform().position().z, 120, 12);
+    // The route ends at P2: the car stops near it. It brakes from 80 km/h
+    // once there, with the wheel turned towards the point behind it; the
+    // gentler lock at speed scrubs less, so it stops a little further on.
+    EXPECT_NEAR(enemy->transform().position().z, 120, 16);
     EXPECT_LT(enemy->getComponent<VehicleController>()->currentSpeed(), 5);
     EXPECT_TRUE(enemy->getComponent<AiVehicleController>()->driver().finished());
 }
