@@ -32,19 +32,19 @@ RUNS = [
 ]
 
 
-def play(binary, work, name, scene, seconds, script):
+def play(command, work, name, scene, seconds, script):
     work.mkdir(parents=True, exist_ok=True)
     (work / "script.txt").write_text("\n".join(script) + "\n")
     data = work / "data"
     shutil.rmtree(data, ignore_errors=True)
-    args = [binary, "--headless", "--trace", "--scene", str(scene), "--seconds", str(seconds),
+    args = command + ["--headless", "--trace", "--scene", str(scene), "--seconds", str(seconds),
             "--script", str(work / "script.txt"), "--data-dir", str(data)]
     env = dict(os.environ, SDL_AUDIODRIVER="dummy")
     begun = time.monotonic()
     done = subprocess.run(args, stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env)
     (work / "trace.txt").write_bytes(done.stdout)
     if done.returncode != 0:
-        raise RuntimeError(f"{binary} {name} exited {done.returncode}: {done.stderr.decode()[-300:]}")
+        raise RuntimeError(f"{' '.join(command)} {name} exited {done.returncode}: {done.stderr.decode()[-300:]}")
     return done.stdout, time.monotonic() - begun
 
 
@@ -62,13 +62,15 @@ def main():
     ap.add_argument("--native", required=True)
     ap.add_argument("--arm64", required=True)
     ap.add_argument("--work", required=True)
+    ap.add_argument("--emulator", default="", help="runs the aarch64 build (qemu-aarch64; QEMU_LD_PREFIX names the sysroot)")
     opts = ap.parse_args()
     work = pathlib.Path(opts.work)
     jobs = {}
     with concurrent.futures.ThreadPoolExecutor(max_workers=2 * len(RUNS)) as pool:
         for i, (name, scene, seconds, script) in enumerate(RUNS):
-            for cpu, binary in (("x86-64", opts.native), ("aarch64", opts.arm64)):
-                jobs[(i, cpu)] = pool.submit(play, binary, work / f"run{i}-{cpu}", name, scene, seconds, script)
+            arm64 = ([opts.emulator] if opts.emulator else []) + [opts.arm64]
+            for cpu, command in (("x86-64", [opts.native]), ("aarch64", arm64)):
+                jobs[(i, cpu)] = pool.submit(play, command, work / f"run{i}-{cpu}", name, scene, seconds, script)
     same = 0
     for i, (name, scene, seconds, _) in enumerate(RUNS):
         try:
