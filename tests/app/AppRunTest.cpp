@@ -23,7 +23,8 @@ class AppRun : public ::testing::Test {
 protected:
     void SetUp() override {
         dir = fs::temp_directory_path() /
-              ("lapline-app-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("lapline-app-" + std::to_string(::getpid()) + "-" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir);
         fs::create_directories(dir);
     }

@@ -9,12 +9,13 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
 TEST(FrameFigures, AWindowRunPrintsItsFrameFiguresWithEveryStatsLine) {
     namespace fs = std::filesystem;
-    const fs::path data = fs::temp_directory_path() / "lapline-frame-figures";
+    const fs::path data = fs::temp_directory_path() / ("lapline-frame-figures-" + std::to_string(::getpid()));
     fs::remove_all(data);
     // The offscreen video driver: a real window and GL context, without a display.
     setenv("SDL_VIDEODRIVER", "offscreen", 1);

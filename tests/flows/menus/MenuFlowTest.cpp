@@ -25,6 +25,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include <unistd.h>
 
 namespace lap {
 namespace {
@@ -197,7 +198,8 @@ class MenuApp : public ::testing::Test {
 protected:
     void SetUp() override {
         dir = fs::temp_directory_path() /
-              ("lapline-menus-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("lapline-menus-" + std::to_string(::getpid()) + "-" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir);
         fs::create_directories(dir);
     }

@@ -16,6 +16,7 @@
 #include <utility>
 #include <sys/wait.h>
 #include <vector>
+#include <unistd.h>
 
 namespace {
 
@@ -45,7 +46,8 @@ class RaceGame : public ::testing::Test {
 protected:
     void SetUp() override {
         dir = fs::temp_directory_path() /
-              ("lapline-race-game-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("lapline-race-game-" + std::to_string(::getpid()) + "-" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir);
         fs::create_directories(dir);
     }
