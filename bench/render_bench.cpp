@@ -1,20 +1,24 @@
-// How long a frame takes to draw: the showroom plus 300 extra meshes and 30 UI
-// elements (one label changing every frame) at 1280x720, offscreen. Reports the
-// median whole frame (game step, drawing, GPU finish, present) and the CPU time
-// of building and submitting it, and the ratio of that CPU time to a 60 fps
-// frame budget.
+// How long frames take to draw, offscreen: the showroom plus 300 extra meshes
+// and 30 UI elements (one label changing every frame) at 1280x720, and a race
+// of the shipped game with its ten cars at a phone's 2340x1080 at full scale.
+// Reports whole frames (game step, drawing, GPU finish, present) against a
+// 60 fps budget, the CPU time of building and submitting them, fragment-shader
+// runs per pixel, and what one fragment of each material costs the GPU.
 #include "app/App.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Paths.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Gl.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/TexturePatterns.h"
 #include "platform/scene/ContentLibrary.h"
+#include "platform/store/Store.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
+#include "platform/vehicle/GamePhysics.h"
 
 #include <SDL.h>
 #include "BenchTiming.h"
@@ -22,20 +26,27 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
 namespace lap {
 namespace {
 
-double threadSeconds() {
+constexpr double kBudgetMs = 1000.0 / 60;
+using bench::median;
+
+double clockSeconds(clockid_t id) {
     timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    clock_gettime(id, &t);
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
+double threadSeconds() { return clockSeconds(CLOCK_THREAD_CPUTIME_ID); }
+// Every thread of the process: the game's and the software GPU's.
+double processSeconds() { return clockSeconds(CLOCK_PROCESS_CPUTIME_ID); }
 double wallSeconds() { return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency()); }
 
 // The render step with a stopwatch on the CPU part.
@@ -56,19 +67,21 @@ public:
     std::vector<double> cpu;
 };
 
-struct Scene {
+// A hidden window of a given size with a renderer, the UI and an engine.
+struct View {
     Window window;
     Renderer renderer;
     UiSystem ui;
     Engine engine;
     TypeRegistry registry;
     std::unique_ptr<TimedRender> timed;
-    Text* speed = nullptr;
     bool ok = false;
 
-    Scene() {
+    View(int width, int height) {
         std::string error;
         WindowOptions o;
+        o.width = width;
+        o.height = height;
         o.hidden = true;
         o.vsync = false;
         if (!window.open(o, error) || !renderer.init(error)) {
@@ -78,6 +91,38 @@ struct Scene {
         Paths::content = LAPLINE_CONTENT_DIR;
         registerGeneratedTextures();
         registerAllTypes(registry);
+        renderer.addLayer(&ui);
+        timed = std::make_unique<TimedRender>(renderer, window);
+        ok = true;
+    }
+    // Joins the UI and the timed render step; systems of the scene go before.
+    void start() {
+        engine.addSystem(&ui);
+        engine.addSystem(timed.get());
+    }
+    ~View() {
+        engine.clearScene();
+        if (timed) engine.removeSystem(timed.get());
+        engine.removeSystem(&ui);
+        renderer.removeLayer(&ui);
+        ui.releaseGraphics();
+        renderer.shutdown();
+        window.close();
+    }
+    // Fragment-shader runs per pixel of the next frame's 3D view.
+    double countFrame() {
+        renderer.setCountFragments(true);
+        engine.frame(1.0f / 60);
+        renderer.setCountFragments(false);
+        return renderer.stats().fragmentsPerPixel();
+    }
+};
+
+struct Showroom : View {
+    Text* speed = nullptr;
+    Showroom() : View(1280, 720) {
+        if (!ok) return;
+        ok = false;
         ContentLibrary lib(LAPLINE_CONTENT_DIR, registry);
         std::vector<ContentError> errs;
         if (!lib.buildSceneFile("scenes/showroom.json", engine, errs)) {
@@ -119,20 +164,8 @@ struct Scene {
                 if (!speed) speed = t;
             }
         }
-        renderer.addLayer(&ui);
-        timed = std::make_unique<TimedRender>(renderer, window);
-        engine.addSystem(&ui);
-        engine.addSystem(timed.get());
+        start();
         ok = true;
-    }
-    ~Scene() {
-        engine.clearScene();
-        if (timed) engine.removeSystem(timed.get());
-        engine.removeSystem(&ui);
-        renderer.removeLayer(&ui);
-        ui.releaseGraphics();
-        renderer.shutdown();
-        window.close();
     }
     void frame(int n) {
         speed->setText(std::to_string(n % 200) + " km/h");  // one label re-rendered every frame
@@ -140,29 +173,175 @@ struct Scene {
     }
 };
 
-Scene* gScene = nullptr;
-std::vector<double> gFrames;
+// The first race of the shipped game as the app runs it, computer drivers at
+// every wheel, twelve seconds in (the cars spread along the road ahead).
+struct PhoneRace : View {
+    Store store;
+    std::unique_ptr<ContentLibrary> library;
+    std::unique_ptr<ContentScenes> scenes;
+    GamePhysics physics;
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / "lapline-render-bench";
+
+    PhoneRace() : View(2340, 1080) {
+        if (!ok) return;
+        ok = false;
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        library = std::make_unique<ContentLibrary>(LAPLINE_CONTENT_DIR, registry);
+        std::vector<ContentError> errors;
+        if (!library->loadIndex(errors)) return;
+        scenes = std::make_unique<ContentScenes>(*library);
+        store.open(dir / "progress.db");
+        engine.setStore(&store);
+        engine.setSceneSource(scenes.get());
+        physics.install(engine);
+        engine.input().autodrive = true;
+        std::string error;
+        if (!engine.loadSceneNow(7, error)) {
+            std::fprintf(stderr, "render_bench: the race does not load: %s\n", error.c_str());
+            return;
+        }
+        for (int i = 0; i < 12 * 60; ++i) engine.frame(1.0f / 60);  // no drawing yet
+        start();
+        ok = true;
+    }
+    ~PhoneRace() {
+        engine.clearScene();
+        physics.uninstall();
+        store.flush();
+    }
+};
+
+std::unique_ptr<Showroom> gShowroom;
+std::unique_ptr<PhoneRace> gRace;
+std::vector<double> gShowroomFrames, gShowroomCpu, gRaceFrames, gRaceCpu;
+double gShowroomFpp = 0, gRaceFpp = 0, gRaceRenderCpu = 0;
 
 void BM_Frame(benchmark::State& state) {
-    if (!gScene || !gScene->ok) {
+    if (!gShowroom) {
+        gShowroom = std::make_unique<Showroom>();
+        if (gShowroom->ok) {
+            for (int i = 0; i < 30; ++i) gShowroom->frame(i);  // warm caches: meshes, textures, fonts
+            gShowroomFpp = gShowroom->countFrame();
+            gShowroom->timed->cpu.clear();
+        }
+    }
+    if (!gShowroom->ok) {
         state.SkipWithError("no offscreen GL context");
         return;
     }
     int n = 0;
     for (auto _ : state) {
         double t0 = wallSeconds();
-        gScene->frame(n++);
+        gShowroom->frame(n++);
         double dt = wallSeconds() - t0;
-        gFrames.push_back(dt);
+        gShowroomFrames.push_back(dt);
         state.SetIterationTime(dt);
     }
-    state.counters["meshes"] = gScene->renderer.stats().meshesDrawn;
-    state.counters["draw_calls"] = gScene->renderer.stats().drawCalls;
-    state.counters["triangles"] = gScene->renderer.stats().triangles;
+    const RenderStats& s = gShowroom->renderer.stats();
+    state.counters["meshes"] = s.meshesDrawn;
+    state.counters["draw_calls"] = s.drawCalls;
+    state.counters["triangles"] = s.triangles;
+    state.counters["fragments_per_pixel"] = gShowroomFpp;
 }
 BENCHMARK(BM_Frame)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-using lap::bench::median;
+void BM_PhoneRaceFrame(benchmark::State& state) {
+    if (!gRace) {
+        if (gShowroom) gShowroomCpu = gShowroom->timed->cpu;
+        gShowroom.reset();  // one window at a time
+        gRace = std::make_unique<PhoneRace>();
+        if (gRace->ok) {
+            for (int i = 0; i < 10; ++i) gRace->engine.frame(1.0f / 60);
+            gRaceFpp = gRace->countFrame();
+            gRace->timed->cpu.clear();
+        }
+    }
+    if (!gRace->ok) {
+        state.SkipWithError("no offscreen GL context or no race");
+        return;
+    }
+    for (auto _ : state) {
+        double t0 = wallSeconds(), c0 = processSeconds();
+        gRace->engine.frame(1.0f / 60);
+        double dt = wallSeconds() - t0;
+        gRaceFrames.push_back(dt);
+        gRaceCpu.push_back(processSeconds() - c0);
+        state.SetIterationTime(dt);
+    }
+    const RenderStats& s = gRace->renderer.stats();
+    state.counters["meshes"] = s.meshesDrawn;
+    state.counters["draw_calls"] = s.drawCalls;
+    state.counters["triangles"] = s.triangles;
+    state.counters["fragments_per_pixel"] = gRaceFpp;
+}
+BENCHMARK(BM_PhoneRaceFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// What one fragment of a material costs: a wall filling the 2340x1080 view,
+// drawn at scales 1 and 0.5 of it; the difference in CPU time of every thread
+// (the software GPU's included) over the difference in fragments.
+struct Material3 {
+    const char* name;
+    float shine;
+    bool unlit;
+};
+const Material3 kMaterials[] = {{"matt", 0, false}, {"shiny", 0.8f, false}, {"unlit", 0, true}};
+double gCoreNs[3] = {};
+
+void BM_FragmentCost(benchmark::State& state) {
+    const Material3& m = kMaterials[state.range(0)];
+    static std::unique_ptr<View> view;
+    if (!view) {
+        if (gRace) gRaceRenderCpu = median(gRace->timed->cpu);
+        gShowroom.reset();
+        gRace.reset();  // one window at a time
+        view = std::make_unique<View>(2340, 1080);
+    }
+    if (!view->ok) {
+        state.SkipWithError("no offscreen GL context");
+        return;
+    }
+    Engine engine;
+    GameObject* cam = engine.createObject("Camera");
+    cam->tag = "MainCamera";
+    cam->addComponent<Camera>()->fogStart = 1;  // the fog term is worked out everywhere
+    GameObject* wall = engine.createObject("Wall");
+    wall->transform().setPosition({0, 0, 3});
+    wall->transform().setLocalScale({40, 40, 0.5f});
+    auto* r = wall->addComponent<MeshRenderer>();
+    r->material.mainTexture = {"checker"};
+    r->material.tiling = {8, 8};
+    r->material.shine = m.shine;
+    r->material.unlit = m.unlit;
+    Renderer& renderer = view->renderer;
+    renderer.setForceOffscreen(true);
+    std::vector<double> cost[2];
+    long long fragments[2] = {};
+    for (auto _ : state) {
+        for (int k = 0; k < 2; ++k) {
+            renderer.setRenderScale(k == 0 ? 1.0f : 0.5f);
+            double c0 = processSeconds();
+            renderer.renderFrame(engine);
+            glFinish();
+            cost[k].push_back(processSeconds() - c0);
+        }
+    }
+    for (int k = 0; k < 2; ++k) {
+        renderer.setRenderScale(k == 0 ? 1.0f : 0.5f);
+        renderer.setCountFragments(true);
+        renderer.renderFrame(engine);
+        renderer.setCountFragments(false);
+        fragments[k] = renderer.stats().fragments;
+    }
+    renderer.setRenderScale(1);
+    renderer.setForceOffscreen(false);
+    engine.clearScene();
+    const double ns = (bench::median(cost[0]) - bench::median(cost[1])) * 1e9 / static_cast<double>(fragments[0] - fragments[1]);
+    gCoreNs[state.range(0)] = ns;
+    state.counters["core_ns_per_fragment"] = ns;
+    state.SetLabel(m.name);
+}
+BENCHMARK(BM_FragmentCost)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 }  // namespace
 }  // namespace lap
@@ -170,17 +349,22 @@ using lap::bench::median;
 int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);  // measured without a display, always the same way
     benchmark::Initialize(&argc, argv);
-    lap::Scene scene;
-    lap::gScene = &scene;
-    if (scene.ok)
-        for (int i = 0; i < 30; ++i) scene.frame(i);  // warm caches: meshes, textures, fonts
-    if (scene.timed) scene.timed->cpu.clear();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (!scene.ok) return 1;
-    double frameMs = lap::median(lap::gFrames) * 1000, cpuMs = lap::median(scene.timed->cpu) * 1000;
-    std::printf("median frame: %.3f ms (goal under 8 ms)\n", frameMs);
-    std::printf("median render cpu (build and submit): %.3f ms (goal under 1 ms)\n", cpuMs);
-    std::printf("ratio render-cpu/frame-budget: %.4f\n", cpuMs / 16.67);
+    using namespace lap;
+    if (gShowroomFrames.empty() && gRaceFrames.empty()) return 1;
+    if (gShowroom) gShowroomCpu = gShowroom->timed->cpu;
+    const double frameMs = median(gShowroomFrames) * 1000;
+    const double raceMs = median(gRaceFrames) * 1000;
+    const double cpuMs = median(gShowroomCpu) * 1000;
+    std::printf("showroom: median frame %.3f ms at 1280x720, %.2f fragments per pixel\n", frameMs, gShowroomFpp);
+    std::printf("phone race: median frame %.3f ms at 2340x1080, %.2f fragments per pixel, %.1f core-ms a frame\n",
+                raceMs, gRaceFpp, median(gRaceCpu) * 1000);
+    std::printf("phone race: render cpu (build and submit) %.3f ms\n",
+                (gRace ? median(gRace->timed->cpu) : gRaceRenderCpu) * 1000);
+    for (int i = 0; i < 3; ++i) std::printf("fragment cost, %s: %.1f core-ns\n", kMaterials[i].name, gCoreNs[i]);
+    std::printf("ratio render-cpu/frame-budget: %.4f\n", cpuMs / kBudgetMs);
+    std::printf("ratio render-frame/frame-budget: %.4f\n", frameMs / kBudgetMs);
+    std::printf("ratio phone-race-frame/frame-budget: %.4f\n", raceMs / kBudgetMs);
     return 0;
 }

@@ -1,6 +1,6 @@
 // Cost of the progress store's end-of-frame commit with one and with ten changed
 // keys, on a real file in a temp folder. Ends with the median of each against a
-// 100 µs frame budget.
+// 100 µs frame budget, and the bytes a minute of racing writes against 512 KiB.
 #include "platform/store/Store.h"
 
 #include <benchmark/benchmark.h>
@@ -65,6 +65,41 @@ double medianMicros(int changed, int frames) {
   return micros[static_cast<std::size_t>(frames / 2)];
 }
 
+// Bytes this process has handed to write calls so far (Linux); -1 elsewhere.
+long long bytesWritten() {
+  FILE* f = std::fopen("/proc/self/io", "r");
+  if (f == nullptr) return -1;
+  long long value = -1;
+  char name[32];
+  long long v = 0;
+  while (std::fscanf(f, "%31s %lld", name, &v) == 2)
+    if (std::string(name) == "wchar:") value = v;
+  std::fclose(f);
+  return value;
+}
+
+// A minute of racing as the game drives the store: the balance stored every
+// frame (a ramp flight adds 10 every 12 s), play time counted every frame.
+long long minuteOfRacingBytes() {
+  lap::Store store;
+  if (!store.open(benchDir / "minute" / "progress.db")) return -1;
+  store.setInt(keys()[0], 500);
+  store.commit();
+  const long long before = bytesWritten();
+  double now = 0;
+  int points = 500;
+  float timer = 0;
+  for (int frame = 1; frame <= 3600; ++frame) {
+    now += 1.0 / 60.0;
+    if (frame % 720 == 0) points += 10;
+    timer += 0.5f / 60.0f;
+    store.setInt(keys()[0], points);
+    store.setFloat(keys()[1], timer);
+    store.endFrame(now);
+  }
+  return before < 0 ? -1 : bytesWritten() - before;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -82,8 +117,10 @@ int main(int argc, char** argv) {
   constexpr int kFrames = 5000;
   const double ten = medianMicros(10, kFrames);
   const double one = medianMicros(1, kFrames);
+  const long long minute = minuteOfRacingBytes();
   std::error_code ec;
   fs::remove_all(benchDir, ec);
+  if (minute >= 0) std::printf("ratio store-bytes-per-minute/budget-512KiB: %.3f\n", static_cast<double>(minute) / (512.0 * 1024));
   std::printf("ratio store-commit-10/budget-100us: %.3f\n", ten / 100.0);
   std::printf("ratio store-commit-1/budget-100us: %.3f\n", one / 100.0);
   return 0;

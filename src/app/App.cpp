@@ -3,16 +3,20 @@
 #include "app/App.h"
 
 #include "app/AdPresenter.h"
+#include "app/ContentChecks.h"
 #include "app/Script.h"
 #include "app/ScriptPlayer.h"
+#include "app/StatusNotice.h"
 #include "platform/ads/AdService.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Files.h"
+#include "platform/core/FrameStats.h"
 #include "platform/core/Paths.h"
 #include "platform/scene/ContentLibrary.h"
 #include "platform/store/Store.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/vehicle/GamePhysics.h"
+#include "state/SceneIndex.h"
 
 #include "platform/audio/AudioSystem.h"
 #include "platform/input/SdlInput.h"
@@ -36,6 +40,10 @@ int fail(const std::string& message) {
     return 2;
 }
 
+void printStats(const Engine& engine, double runTime);
+void printFrameFigures(const FrameFigures& f);
+std::string frameFiguresNote(const FrameFigures& f);
+
 // --- the window ------------------------------------------------------------------
 // Everything a windowed run adds to the engine: the window and its GL context,
 // SDL events (keys, mouse, touch, pads), the UI, rendering and sound.
@@ -49,7 +57,12 @@ public:
         SDL_Event e;
         const float ppp = window_.pixelsPerPoint();
         const int w = window_.pixelWidth(), h = window_.pixelHeight();
-        while (SDL_PollEvent(&e)) input_.handle(e, engine.input(), ppp, w, h);
+        while (SDL_PollEvent(&e)) {
+            // A phone may end an app in the background without another word:
+            // whatever progress is pending goes to disk now.
+            if (e.type == SDL_APP_WILLENTERBACKGROUND || e.type == SDL_APP_TERMINATING) engine.store().commit();
+            input_.handle(e, engine.input(), ppp, w, h);
+        }
         input_.endFrame(engine.input());
         if (input_.quitRequested()) engine.quit();
     }
@@ -81,6 +94,9 @@ public:
         render_ = std::make_unique<RenderSystem>(renderer_, &window_);
         render_->setScreenshotFolder(Paths::data);
         if (!opt.screenshot.empty()) render_->captureAt(opt.screenshot, opt.screenshotAt.value_or(0.0));
+        // A capture is the same picture on every machine: full scale unless asked.
+        if (opt.renderScale) render_->overrideScale(static_cast<float>(*opt.renderScale));
+        else if (!opt.screenshot.empty()) render_->overrideScale(1.0f);
         audio_.open();  // no device: silent
         engine.addSystem(events_.get());
         engine.addSystem(render_.get());
@@ -96,18 +112,40 @@ public:
         const bool capture = !opt.screenshot.empty();
         const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
         uint64_t last = SDL_GetPerformanceCounter();
-        double runTime = 0;
+        double runTime = 0, nextStats = 0, nextNote = 0;
         long long frames = 0;
+        bool figuresShown = false;
+        // The window's start-up figure, once, ahead of its other statistics.
+        if (opt.statsEvery) {
+            std::printf("first-frame-ms %.0f\n", window_.firstFrameSeconds() * 1000);
+            std::fflush(stdout);
+        }
         while (!engine.quitRequested()) {
             if (opt.frames && frames >= *opt.frames) break;
             if (opt.seconds && runTime + 1e-9 >= *opt.seconds) break;
             uint64_t now = SDL_GetPerformanceCounter();
             double real = static_cast<double>(now - last) / freq;
             last = now;
+            if (frames > 0) frameStats_.add(real);  // the first one only measures the set-up
             float delta = capture ? 1.0f / 60.0f : static_cast<float>(std::clamp(real, 1e-4, 0.1));
             engine.frame(delta);
             ++frames;
             runTime += delta;
+            // F3 shows the frame figures with the diagnostic rays, a few times a second.
+            if (engine.input().keyDown(Key::F3)) {
+                figuresShown = !figuresShown;
+                nextNote = runTime;
+                if (!figuresShown) ui_->setCornerNote("");
+            }
+            if (figuresShown && runTime + 1e-9 >= nextNote) {
+                ui_->setCornerNote(frameFiguresNote(frameStats_.figures()));
+                nextNote = runTime + 0.25;
+            }
+            if (opt.statsEvery && runTime + 1e-9 >= nextStats) {
+                printStats(engine, runTime);
+                printFrameFigures(frameStats_.figures());
+                nextStats += *opt.statsEvery;
+            }
             if (capture && render_->captureDone()) {
                 if (!render_->captureError().empty()) {
                     error = render_->captureError();
@@ -116,6 +154,12 @@ public:
                 std::fprintf(stderr, "lapline: screenshot saved to %s\n", opt.screenshot.c_str());
                 break;
             }
+        }
+        if (capture && !render_->captureDone()) {
+            char at[64];
+            std::snprintf(at, sizeof at, "%.3f s", runTime);
+            error = std::string("the game ended at ") + at + ", before the --at time, so no screenshot was taken";
+            return 1;
         }
         return 0;
     }
@@ -147,6 +191,7 @@ private:
     std::unique_ptr<WindowEvents> events_;
     std::unique_ptr<RenderSystem> render_;
     AudioSystem audio_;
+    FrameStats frameStats_;  // real frame times, for F3 and --stats-every
 };
 
 // `--scene showroom`: the index of the scene list entry of that name, or -1.
@@ -175,6 +220,20 @@ void printStats(const Engine& engine, double runTime) {
     std::fflush(stdout);
 }
 
+// A window's frame figures after its "stats" line, one "<name> <value>" line each.
+void printFrameFigures(const FrameFigures& f) {
+    std::printf("fps %.1f\n", f.fps);
+    std::printf("frame-ms-median %.2f\n", f.medianMs);
+    std::printf("frame-ms-p99 %.2f\n", f.p99Ms);
+    std::fflush(stdout);
+}
+
+std::string frameFiguresNote(const FrameFigures& f) {
+    char line[96];
+    std::snprintf(line, sizeof line, "%.1f fps   frame %.1f ms median, %.1f ms p99", f.fps, f.medianMs, f.p99Ms);
+    return line;
+}
+
 }  // namespace
 
 int runApp(int argc, const char* const* argv) {
@@ -192,6 +251,7 @@ int runApp(int argc, const char* const* argv) {
     TypeRegistry registry;
     registerAllTypes(registry);
     ContentLibrary library(Paths::content, registry);
+    library.setRules(gameContentRules());
 
     if (opt.checkContent) {
         auto errors = library.checkAll();
@@ -214,6 +274,7 @@ int runApp(int argc, const char* const* argv) {
     if (!library.loadIndex(indexErrors)) {
         return fail(indexErrors.empty() ? "the scene list cannot be read" : indexErrors.front().text());
     }
+    if (library.sceneCount() == 0) return fail("scenes/index.json lists no scenes; the game needs at least one to start");
     if (!opt.sceneName.empty()) {
         int found = sceneByName(library, opt.sceneName);
         if (found < 0) return fail("there is no scene named " + opt.sceneName + " in scenes/index.json");
@@ -272,6 +333,26 @@ int runApp(int argc, const char* const* argv) {
         return fail("the game window cannot open (" + error + "); run with --headless, or set SDL_VIDEODRIVER=offscreen for screenshots");
     }
     engine.addSystem(&ui);
+    StatusNotice notice(store, ui);
+    engine.addSystem(&notice);
+
+    // A scene that cannot be loaded during play brings the player back to the
+    // title with one line on screen and in the log; an empty world has no way out.
+    bool cannotGoOn = false;
+    engine.setSceneLoadFailed([&](int index, const std::string& why) {
+        std::string back;
+        if (index != scenes::Title) {
+            engine.log("Scene " + std::to_string(index) + " could not be loaded (" + why + "), so the game goes back to the title.");
+            if (engine.loadSceneNow(scenes::Title, back)) {
+                notice.flash("Scene " + std::to_string(index) + " could not be loaded: back to the title");
+                return;
+            }
+        }
+        std::fprintf(stderr, "lapline: scene %d cannot be loaded (%s) and the title cannot be reached; the game stops.\n",
+                     index, (back.empty() ? why : back).c_str());
+        cannotGoOn = true;
+        engine.quit();
+    });
     // In a window our own ads are cards on screen rather than trace lines.
     std::unique_ptr<AdPresenter> adCards;
     if (auto* house = dynamic_cast<HouseAdService*>(ads.get()); house && !opt.headless) {
@@ -313,10 +394,11 @@ int runApp(int argc, const char* const* argv) {
     }
     engine.clearScene();
     if (adCards) engine.removeSystem(adCards.get());
+    engine.removeSystem(&notice);
     engine.removeSystem(&ui);
     store.flush();
     std::fflush(stdout);
-    return code;
+    return cannotGoOn && code == 0 ? 1 : code;
 }
 
 }  // namespace lap

@@ -1,11 +1,49 @@
 // Command-line flags through CLI11; every error becomes one line and exit code 2.
 #include "app/Options.h"
 
+#include "platform/physics/PhysicsWorld.h"
+
 #include <CLI/CLI.hpp>
 
 #include <cmath>
+#include <cstdlib>
 
 namespace lap {
+namespace {
+
+// Every number from outside is finite: NaN passes every comparison and would
+// run a loop forever, so it is refused before any range check.
+double finiteValue(const std::string& text, bool& ok) {
+    char* end = nullptr;
+    const double v = std::strtod(text.c_str(), &end);
+    ok = !text.empty() && end == text.c_str() + text.size() && std::isfinite(v);
+    return v;
+}
+
+const CLI::Validator kFinite(
+    [](std::string& text) -> std::string {
+        bool ok = false;
+        finiteValue(text, ok);
+        return ok ? std::string() : "\"" + text + "\" is not a finite number";
+    },
+    "NUMBER");
+
+// A frame longer than the physics goes in one frame would play another game:
+// the world would fall behind the game's clock, and checkpoints passed inside a
+// frame would go unseen. Such deltas are refused rather than stretched.
+constexpr double kMaxDt = PhysicsWorld::kMaxSubSteps * static_cast<double>(PhysicsWorld::kFixedStep);
+
+const CLI::Validator kFrameDelta(
+    [](std::string& text) -> std::string {
+        bool ok = false;
+        const double v = finiteValue(text, ok);
+        if (ok && v > 0 && v <= kMaxDt + 1e-9) return {};
+        return "a frame delta goes from more than 0 up to " + std::to_string(kMaxDt).substr(0, 3) +
+               " s (physics advances at most that much a frame), not " + text;
+    },
+    "SECONDS");
+
+}  // namespace
 
 ParsedOptions parseOptions(int argc, const char* const* argv) {
     ParsedOptions r;
@@ -16,9 +54,11 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
     std::string sceneText;
     app.add_option("--scene", sceneText, "Start at this scene: its index, or its name (for example showroom)");
     app.add_option("--frames", o.frames, "Stop after this many frames")->check(CLI::NonNegativeNumber);
-    app.add_option("--seconds", o.seconds, "Stop after this many seconds of run time")->check(CLI::NonNegativeNumber);
-    app.add_option("--dt", o.dt, "Frame delta of a headless run, seconds (default 1/60)")
-        ->check(CLI::Range(1e-6, 10.0));
+    app.add_option("--seconds", o.seconds, "Stop after this many seconds of run time")
+        ->check(kFinite)
+        ->check(CLI::NonNegativeNumber);
+    app.add_option("--dt", o.dt, "Frame delta of a headless run, seconds (default 1/60, at most 0.1)")
+        ->check(kFrameDelta);
     app.add_option("--script", o.script, "Feed input from this script file")->check(CLI::ExistingFile);
     app.add_flag("--trace", o.trace, "Print one line per event to stdout");
     app.add_option("--data-dir", o.dataDir, "Where progress is saved (default $XDG_DATA_HOME/lapline)");
@@ -31,11 +71,17 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
     std::string size;
     app.add_option("--size", size, "Window size WxH (default 1280x720)");
     app.add_option("--screenshot", o.screenshot, "Save a screenshot to this file at --at seconds, then quit");
-    app.add_option("--at", o.screenshotAt, "Game time of the --screenshot, seconds")->check(CLI::NonNegativeNumber);
+    app.add_option("--at", o.screenshotAt, "Game time of the --screenshot, seconds")
+        ->check(kFinite)
+        ->check(CLI::NonNegativeNumber);
     app.add_option("--ads", o.ads, "Ad service: house or none")->check(CLI::IsMember({"house", "none"}));
     app.add_flag("--touch", o.touch, "Show the on-screen driving controls");
-    app.add_option("--stats-every", o.statsEvery, "Headless: print object, sequence and memory counts every S seconds")
+    app.add_option("--stats-every", o.statsEvery, "Print object, sequence and memory counts every S seconds (in a window also fps and frame times)")
+        ->check(kFinite)
         ->check(CLI::Range(0.01, 1e9));
+    std::string renderScale;
+    app.add_option("--render-scale", renderScale,
+                   "The 3D view's resolution: auto (follows the frame time) or a share from 0.6 to 1");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -78,6 +124,16 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
             return r;
         }
     }
+    if (!renderScale.empty()) {
+        char* end = nullptr;
+        double v = renderScale == "auto" ? 0.0 : std::strtod(renderScale.c_str(), &end);
+        if (renderScale != "auto" && (end == renderScale.c_str() || *end != 0 || !std::isfinite(v) || v < 0.6 || v > 1.0)) {
+            r.exitCode = 2;
+            r.output = "lapline: --render-scale takes auto or a number from 0.6 to 1 (see --help)\n";
+            return r;
+        }
+        o.renderScale = v;
+    }
     if (!o.screenshot.empty() && !o.screenshotAt) o.screenshotAt = 0.0;
     if (o.headless && !o.screenshot.empty()) {
         r.exitCode = 2;
@@ -87,6 +143,14 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
     if (o.screenshotAt && o.screenshot.empty()) {
         r.exitCode = 2;
         r.output = "lapline: --at needs --screenshot FILE (see --help)\n";
+        return r;
+    }
+    // A screenshot run steps 1/60 s a frame.
+    const bool pastSeconds = o.screenshotAt && o.seconds && *o.screenshotAt > *o.seconds;
+    const bool pastFrames = o.screenshotAt && o.frames && *o.screenshotAt > static_cast<double>(*o.frames) / 60.0 + 1e-9;
+    if (pastSeconds || pastFrames) {
+        r.exitCode = 2;
+        r.output = "lapline: --at is after the end of the run set by --seconds or --frames, so no screenshot would be taken\n";
         return r;
     }
     return r;

@@ -27,7 +27,10 @@ struct Options {
     std::optional<double> screenshotAt;
     std::string ads = "house";
     bool touch = false;
-    // Headless: print a "stats" line every this many seconds of run time (soak runs).
+    // The 3D view's resolution scale, 0.6 to 1; 0 follows the frame time (--render-scale auto).
+    std::optional<double> renderScale;
+    // Print a "stats" line every this many seconds of run time (soak runs); a
+    // window adds its frame figures, one line each.
     std::optional<double> statsEvery;
 };
 

@@ -33,6 +33,8 @@ ScriptParse parseScript(std::string_view text) {
     int lineNo = 0;
     size_t pos = 0;
     constexpr size_t kMaxCommands = 100000;
+    // Editors on some systems start a UTF-8 file with a byte-order mark.
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     while (pos <= text.size()) {
         size_t nl = text.find('\n', pos);
         std::string_view line = text.substr(pos, nl == text.npos ? text.npos : nl - pos);

@@ -28,11 +28,15 @@ void ScriptPlayer::input(Engine& engine) {
     clock_ += engine.time().unscaledDeltaTime;
     Input& in = engine.input();
     // Keys tapped last frame come up; held keys come up when their time is over.
+    // Holds of one key add up: it comes up when the last of them ends.
     for (size_t i = 0; i < holds_.size();) {
         if (holds_[i].until < 0 || clock_ + 1e-9 >= holds_[i].until) {
-            in.setKey(holds_[i].key, false);
+            const Key key = holds_[i].key;
             holds_[i] = holds_.back();
             holds_.pop_back();
+            bool stillHeld = false;
+            for (const Held& h : holds_) stillHeld = stillHeld || (h.key == key && h.until >= 0 && clock_ + 1e-9 < h.until);
+            if (!stillHeld) in.setKey(key, false);
         } else {
             ++i;
         }

@@ -20,8 +20,9 @@ void WinMode::start() {
 void WinMode::update() {
     if (pointText) pointText->setText(std::to_string(a));
     if (!timerText) return;
-    // A stored infinity would make every field meaningless; show it as no time at all.
-    const float t = std::isfinite(timer) ? timer : 0.0f;
+    // A stored infinity, or a negative time from an edited save, would make every
+    // field meaningless ("-2:-3:-5"); show it as no time at all.
+    const float t = std::isfinite(timer) && timer > 0 ? timer : 0.0f;
     const int h = static_cast<int>(std::fmod(std::floor(t / 3600.0f), 60.0f));
     const int m = static_cast<int>(std::fmod(std::floor(t / 60.0f), 60.0f));
     const int s = static_cast<int>(std::floor(std::fmod(t, 60.0f)));

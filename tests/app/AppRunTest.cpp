@@ -4,6 +4,7 @@
 #include "support/GameRun.h"
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -53,9 +54,23 @@ TEST_F(AppRun, MistakesOnTheCommandLineStopWithOneLineAndCodeTwoAndTouchNoProgre
         "--dt 0",
         "--scene 99",
         "--size 12by3",
+        "--render-scale nan",
+        "--render-scale 0.3",
+        "--render-scale 1.5",
+        "--render-scale fast",
         "--script " + (dir / "missing.txt").string(),
         "--script " + (dir / "bad.txt").string(),
         "--content " + (dir / "nowhere").string(),
+        // Numbers from outside are finite, and frames no longer than physics can step.
+        "--seconds nan",
+        "--seconds -inf",
+        "--seconds 1e400",
+        "--dt nan",
+        "--dt inf",
+        "--dt 1",
+        "--dt 0.11",
+        "--stats-every nan",
+        "--at nan --screenshot shot.png",
     };
     for (const std::string& c : cases) {
         GameRun r = run("--headless --frames 1 " + data() + " " + c);
@@ -63,6 +78,10 @@ TEST_F(AppRun, MistakesOnTheCommandLineStopWithOneLineAndCodeTwoAndTouchNoProgre
         EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << c << ": " << r.out;
         EXPECT_FALSE(fs::exists(dir / "data" / "progress.db")) << c;
     }
+    // A screenshot after the end of the run would never be taken.
+    GameRun late = run("--screenshot " + (dir / "shot.png").string() + " --at 5 --seconds 2 " + data());
+    EXPECT_EQ(late.code, 2) << late.out;
+    EXPECT_NE(late.out.find("--at is after the end of the run"), std::string::npos) << late.out;
     GameRun bad = run("--headless --script " + (dir / "bad.txt").string() + " " + data());
     EXPECT_NE(bad.out.find("script line 2: unknown command \"fly\""), std::string::npos) << bad.out;
 }
@@ -92,6 +111,37 @@ TEST_F(AppRun, AGarbageStoreIsMovedAsideAndAReadOnlyDataFolderDoesNotStopTheGame
     fs::permissions(dir / "ro", fs::perms::owner_read | fs::perms::owner_exec);
     GameRun ro = run("--headless --frames 5 --data-dir " + (dir / "ro" / "sub").string());
     EXPECT_EQ(ro.code, 0) << ro.out;
+}
+
+// A race scene that cannot be loaded during play: the game says so in one line
+// and goes back to the title, never to an empty world with no way out.
+TEST_F(AppRun, AMissingRaceSceneLeadsBackToTheTitle) {
+    fs::copy(LAPLINE_CONTENT_DIR, dir / "content", fs::copy_options::recursive);
+    fs::remove(dir / "content" / "scenes" / "race0.json");
+    const std::string content = "--content " + (dir / "content").string() + " " + data();
+    GameRun check = run("--check-content " + content);
+    EXPECT_EQ(check.code, 1);
+    EXPECT_NE(check.out.find("scenes/race0.json: cannot be read"), std::string::npos) << check.out;
+
+    // The loading screen leads to the race of selection 0 (scene 7) after two seconds.
+    GameRun r = run("--headless --trace --scene 4 --seconds 6 " + content);
+    EXPECT_EQ(r.code, 0) << r.out;
+    const size_t failed = r.out.find("log Scene 7 could not be loaded");
+    ASSERT_NE(failed, std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("so the game goes back to the title"), failed);
+    EXPECT_NE(r.out.find("scene 0 title", failed), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("scene 7 "), std::string::npos) << r.out;
+}
+
+// XDG_DATA_HOME must be absolute; a relative one is ignored rather than
+// resolved against whatever folder the game was started from.
+TEST_F(AppRun, ARelativeXdgDataHomeIsIgnored) {
+    const std::string relative = "lapline-relative-xdg-" + std::to_string(::getpid());
+    GameRun r = lap::testing::runProgram("env", "XDG_DATA_HOME=" + relative + " HOME=" + (dir / "home").string() + " " +
+                                                    LAPLINE_BINARY + " --headless --frames 3");
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_TRUE(fs::exists(dir / "home" / ".local" / "share" / "lapline" / "progress.db"));
+    EXPECT_FALSE(fs::exists(relative));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Reading headless scripts: good lines in time order, every bad line named.
 #include "app/Script.h"
+#include "app/ScriptPlayer.h"
 
 #include <gtest/gtest.h>
 
@@ -51,6 +52,38 @@ TEST(Script, EveryMalformedLineIsNamed) {
         EXPECT_NE(p.error.find(c.error), std::string::npos) << c.text << " gave: " << p.error;
         EXPECT_TRUE(p.commands.empty());
     }
+}
+
+TEST(Script, AByteOrderMarkBeforeTheFirstLineIsSkipped) {
+    auto p = parseScript("\xEF\xBB\xBF" "0.5 press PlayButton\n1 quit\n");
+    ASSERT_EQ(p.error, "");
+    ASSERT_EQ(p.commands.size(), 2u);
+    EXPECT_EQ(p.commands[0].object, "PlayButton");
+}
+
+// Overlapping holds of one key add up: the key stays down until the last ends.
+TEST(ScriptPlayer, OverlappingHoldsOfOneKeyEndWithTheLast) {
+    auto p = parseScript("0 hold Up 2\n0.5 hold Up 0.5\n1.5 key Up\n0 hold Left 0.25\n");
+    ASSERT_EQ(p.error, "");
+    Engine engine;
+    ScriptPlayer player(std::move(p.commands));
+    engine.addSystem(&player);
+    struct Seen {
+        double at;
+        bool up, left;
+    };
+    const Seen expected[] = {{0.1, true, true}, {0.3, true, false}, {1.1, true, false},
+                             {1.6, true, false}, {1.9, true, false}, {2.1, false, false}};
+    double t = 0;
+    for (const Seen& e : expected) {
+        while (t + 1e-9 < e.at) {
+            engine.frame(0.05f);
+            t += 0.05;
+        }
+        EXPECT_EQ(engine.input().keyHeld(Key::Up), e.up) << "at " << e.at;
+        EXPECT_EQ(engine.input().keyHeld(Key::Left), e.left) << "at " << e.at;
+    }
+    EXPECT_TRUE(player.finished());
 }
 
 }  // namespace

@@ -54,7 +54,7 @@ void PrintTo(const BuyCase& c, std::ostream* os) { *os << c.name; }
 
 class CollectSellBuy : public ::testing::TestWithParam<BuyCase> {};
 
-TEST_P(CollectSellBuy, SellsForTwoHundredOnlyAboveTwoHundred) {
+TEST_P(CollectSellBuy, SellsForTwoHundredToABalanceOfTwoHundredOrMore) {
     const BuyCase& c = GetParam();
     Engine e;
     e.store().setInt("PointCount", c.balance);

@@ -50,7 +50,8 @@ TEST_P(LoadScriptTest, LoadsTheRaceOfTheSelectionInTheFifthHalfSecondFrame) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, LoadScriptTest,
                          ::testing::Values(LoadCase{0, "8", 7}, LoadCase{3, "5", 10}, LoadCase{5, "3", 12},
-                                           LoadCase{7, "1", 14}));
+                                           LoadCase{7, "1", 14}),
+                         [](const auto& info) { return "selection_" + std::to_string(info.param.selection); });
 
 }  // namespace
 }  // namespace lap

@@ -71,7 +71,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, SelectionLooks,
                                            LookCase{6, "before", "t6", "t7", 7},
                                            LookCase{7, "before", "t7", "t0", 8},
                                            LookCase{-1, "before", "before", "before", 0},
-                                           LookCase{8, "before", "before", "before", 0}));
+                                           LookCase{8, "before", "before", "before", 0}),
+                         [](const auto& info) {
+                             const int s = info.param.selection;
+                             return (s < 0 ? "selection_minus" : "selection_") + std::to_string(s < 0 ? -s : s);
+                         });
 
 TEST(SelectionLooksLists, EmptyOrShortListsLeaveTheRendererAlone) {
     Engine e;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <ostream>
 #include <string>
@@ -40,7 +41,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, WinModeTime,
                                            TimeCase{3599.99f, "00:59:59"},
                                            // Hours wrap at 60 too: 60 hours read as none.
                                            TimeCase{216000, "00:00:00"}, TimeCase{216061, "00:01:01"},
-                                           TimeCase{std::numeric_limits<float>::infinity(), "00:00:00"}));
+                                           TimeCase{std::numeric_limits<float>::infinity(), "00:00:00"},
+                                           // A negative stored time (a hand-edited save) is no time.
+                                           TimeCase{-125, "00:00:00"}),
+                         [](const auto& info) {
+                             std::string n = ::testing::PrintToString(info.param.stored);
+                             std::replace(n.begin(), n.end(), '.', '_');
+                             std::replace(n.begin(), n.end(), '-', 'm');
+                             return "stored_" + n + "_s";
+                         });
 
 TEST(WinMode, ShowsWhatWasStoredWhenTheSceneStartedAndAnEmptyStoreAsZero) {
     Engine e;

@@ -34,14 +34,14 @@ void registerPhysicsTypes(TypeRegistry& r) {
         .field("car", &SpeedReadout::car, Need::Optional)
         .field("label", &SpeedReadout::label, Need::Optional)
         .field("interval", &SpeedReadout::interval);
-    colliderFields(r.add<BoxCollider>("BoxCollider")).field("center", &BoxCollider::center).field("size", &BoxCollider::size);
+    colliderFields(r.add<BoxCollider>("BoxCollider")).field("center", &BoxCollider::center).field("size", &BoxCollider::size, kPositive);
     colliderFields(r.add<SphereCollider>("SphereCollider"))
         .field("center", &SphereCollider::center)
-        .field("radius", &SphereCollider::radius);
+        .field("radius", &SphereCollider::radius, kPositive);
     colliderFields(r.add<HullCollider>("HullCollider")).field("points", &HullCollider::points);
 
     r.add<RigidBody>("RigidBody")
-        .field("mass", &RigidBody::mass)
+        .field("mass", &RigidBody::mass, kPositive)
         .field("isKinematic", &RigidBody::isKinematic)
         .field("linearDamping", &RigidBody::linearDamping)
         .field("angularDamping", &RigidBody::angularDamping)

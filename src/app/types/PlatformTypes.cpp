@@ -5,12 +5,14 @@
 #include "platform/core/Collider.h"
 #include "platform/render/Animator.h"
 #include "platform/render/Camera.h"
+#include "platform/render/MeshData.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleEmitter.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/ResolutionSwitch.h"
 #include "platform/ui/Text.h"
 
 #include <nlohmann/json.hpp>
@@ -41,8 +43,44 @@ void readValue(const nlohmann::json& j, Pair2& out, ReadContext& ctx) {
     out = {v[0], v[1]};
 }
 
+// A mesh name in a scene file: a built-in shape, or content/meshes/<name>.obj
+// that exists and reads as a mesh. A typo is an error here, not an invisible car.
+struct MeshName {
+    std::string name;
+};
+template <>
+std::string kindName<MeshName>() {
+    return "mesh";
+}
+void readValue(const nlohmann::json& j, MeshName& out, ReadContext& ctx) {
+    if (!j.is_string()) {
+        ctx.error("expected a mesh name");
+        return;
+    }
+    std::string n = j.get<std::string>();
+    if (isBuiltinMesh(n)) {
+        out.name = n;
+        return;
+    }
+    if (n.ends_with(".obj")) n.resize(n.size() - 4);
+    if (!isSafeContentName(n)) {
+        ctx.error("the mesh name \"" + n + "\" must stay inside content/meshes");
+        return;
+    }
+    if (std::string why = ctx.fileProblem('m', n); !why.empty()) {
+        ctx.error("the mesh \"" + n +
+                  "\" is neither a built-in shape (box, cylinder, sphere, plane, wedge, car_body, wheel) nor a usable "
+                  "content/meshes/" + n + ".obj: " + why);
+        return;
+    }
+    out.name = j.get<std::string>();
+}
+
 namespace {
 void setText(Text& t, const std::string& s) { t.setInitialText(s); }
+void setMesh(MeshRenderer& r, const MeshName& m) {
+    if (!m.name.empty()) r.mesh = m.name;
+}
 void setMainTexture(MeshRenderer& r, const TextureRef& t) { r.material.mainTexture = t; }
 void setMaterialColor(MeshRenderer& r, const Color& c) { r.material.color = c; }
 void setTiling(MeshRenderer& r, const Pair2& p) { r.material.tiling = {p.x, p.y}; }
@@ -69,6 +107,9 @@ void registerPlatformTypes(TypeRegistry& r) {
         .field("fillAmount", &Image::fillAmount)
         .field("filled", &Image::filled);
     r.add<CanvasGroup>("CanvasGroup").field("alpha", &CanvasGroup::alpha);
+    r.add<ResolutionSwitch>("ResolutionSwitch")
+        .field("label", &ResolutionSwitch::label)
+        .handler("Toggle", &ResolutionSwitch::Toggle);
     r.add<Button>("Button").field("onClick", &Button::onClick).field("interactable", &Button::interactable);
     r.add<RectTransform>("RectTransform")
         .setter("anchorMin", &setVec2<&RectTransform::anchorMin>)
@@ -77,16 +118,16 @@ void registerPlatformTypes(TypeRegistry& r) {
         .setter("offset", &setVec2<&RectTransform::offset>)
         .setter("size", &setVec2<&RectTransform::size>);
     r.add<MeshRenderer>("MeshRenderer")
-        .field("mesh", &MeshRenderer::mesh)
+        .setter("mesh", &setMesh)
         .setter("mainTexture", &setMainTexture)
         .setter("color", &setMaterialColor)
         .setter("tiling", &setTiling)
         .setter("shine", &setShine)
         .setter("unlit", &setUnlit);
     r.add<Camera>("Camera")
-        .field("fieldOfView", &Camera::fieldOfView)
-        .field("nearClip", &Camera::nearClip)
-        .field("farClip", &Camera::farClip)
+        .field("fieldOfView", &Camera::fieldOfView, ValueRange{0, 180})
+        .field("nearClip", &Camera::nearClip, kPositive)
+        .field("farClip", &Camera::farClip, kPositive)
         .field("skyColor", &Camera::skyColor)
         .field("fogColor", &Camera::fogColor)
         .field("fogStart", &Camera::fogStart)

@@ -45,6 +45,7 @@ void Engine::removeSystem(EngineSystem* system) {
 //     that has not started and is now active and enabled.
 //  3. Input: went-down flags are fresh for this frame only.
 //  4. Physics advances by the game delta and reports trigger entries and exits.
+//     Colliders and bodies made from step 2 on join it in the next frame.
 //  5. Per-frame step of every active, enabled behaviour.
 //  6. Timed sequences whose wait has elapsed resume, oldest first.
 //  7. Late-frame step.
@@ -53,6 +54,7 @@ void Engine::removeSystem(EngineSystem* system) {
 // ---------------------------------------------------------------------------
 void Engine::frame(float frameDelta) {
     inFrame_ = true;
+    startsBegun_ = false;
     ++time_.frameCount;
     debugLines_.clear();
 
@@ -67,8 +69,12 @@ void Engine::frame(float frameDelta) {
         int index = pendingScene_;
         pendingScene_ = -1;
         std::string error;
-        if (!loadSceneNow(index, error)) log("Scene " + std::to_string(index) + " could not be loaded: " + error);
+        if (!loadSceneNow(index, error)) {
+            if (sceneLoadFailed_) sceneLoadFailed_(index, error);
+            else log("Scene " + std::to_string(index) + " could not be loaded: " + error);
+        }
     }
+    startsBegun_ = true;
     runStarts();
 
     // 3.
@@ -125,6 +131,7 @@ void Engine::frame(float frameDelta) {
     store().endFrame(runTime_);
     for (EngineSystem* s : systems_) s->render(*this);
     inFrame_ = false;
+    startsBegun_ = false;
 }
 
 void Engine::runStarts() {

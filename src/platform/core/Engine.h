@@ -119,6 +119,11 @@ public:
     void loadScene(int index) { pendingScene_ = index; }
     // Replaces the scene now (start-up, tests). False with a reason when it cannot.
     bool loadSceneNow(int index, std::string& error);
+    // What a requested load that fails does, in the frame that applies it (the
+    // scene is empty then); without one the failure is logged and the world stays empty.
+    void setSceneLoadFailed(std::function<void(int index, const std::string& error)> f) {
+        sceneLoadFailed_ = std::move(f);
+    }
     int sceneIndex() const { return sceneIndex_; }
     int pendingScene() const { return pendingScene_; }
     void quit();
@@ -169,6 +174,14 @@ public:
     // Rises whenever any object's active-in-hierarchy state changes.
     uint32_t activationEpoch() const { return activationEpoch_; }
 
+    // The first frame whose physics step takes in a collider or body made
+    // now: the next frame for anything made from this frame's start steps
+    // on (its behaviours start then too), this frame for a scene loaded as
+    // the frame begins, and the coming frame between frames.
+    int64_t physicsJoinFrame() const {
+        return inFrame_ && !startsBegun_ ? time_.frameCount : time_.frameCount + 1;
+    }
+
 private:
     friend class GameObject;
     void adopt(Component& c);
@@ -214,12 +227,14 @@ private:
     Input input_;
     std::function<void(std::string_view)> logSink_;
     std::function<void(std::string_view)> traceSink_;
+    std::function<void(int, const std::string&)> sceneLoadFailed_;
     std::string traceBuffer_;
     double runTime_ = 0;  // seconds of frame delta, unscaled: the store's clock
     int pendingScene_ = -1;
     int sceneIndex_ = -1;
     bool quit_ = false;
     bool inFrame_ = false;
+    bool startsBegun_ = false;  // this frame's start steps have begun
     uint32_t activationEpoch_ = 0;
 };
 

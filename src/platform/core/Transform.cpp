@@ -1,4 +1,5 @@
-// World-space views of a transform, computed through the parent chain.
+// World-space views of a transform, computed through the parent chain, and
+// the pose the renderer draws.
 #include "platform/core/Transform.h"
 
 #include "platform/core/GameObject.h"
@@ -47,6 +48,28 @@ void Transform::setRotation(const Quat& world) {
     } else {
         setLocalRotation(world);
     }
+}
+
+const Transform* Transform::renderMover() const {
+    for (const Transform* t = this; t; t = t->parentTransform())
+        if (t->hasRenderMove()) return t;
+    return nullptr;
+}
+
+Mat4 Transform::renderMatrix() const {
+    const Transform* m = renderMover();
+    if (!m) return localToWorld();
+    return glm::translate(Mat4(1.0f), m->renderShift_) * glm::mat4_cast(m->renderTurn_) * localToWorld();
+}
+
+Vec3 Transform::renderPosition() const {
+    const Transform* m = renderMover();
+    return m ? m->renderTurn_ * position() + m->renderShift_ : position();
+}
+
+Quat Transform::renderRotation() const {
+    const Transform* m = renderMover();
+    return m ? glm::normalize(m->renderTurn_ * rotation()) : rotation();
 }
 
 void Transform::lookAt(const Vec3& worldPoint, const Vec3& up) {

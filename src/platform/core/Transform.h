@@ -48,15 +48,38 @@ public:
     uint32_t changeCount() const { return changes_; }
     GameObject& gameObject() const { return owner_; }
 
+    // --- where the renderer draws it ----------------------------------------
+    // Physics moves a body in fixed steps and draws it between its last two:
+    // it hands the body's transform a world-space rigid move (turn about the
+    // origin, then shift) from the step pose to the drawn one. It holds until
+    // code sets this transform again, and moves everything below it too.
+    // Game logic never sees it: position() and rotation() are the step pose.
+    void setRenderMove(const Quat& turn, const Vec3& shift) {
+        renderTurn_ = turn;
+        renderShift_ = shift;
+        renderStamp_ = changes_;
+        hasRenderMove_ = true;
+    }
+    void clearRenderMove() { hasRenderMove_ = false; }
+    bool hasRenderMove() const { return hasRenderMove_ && renderStamp_ == changes_; }
+    Mat4 renderMatrix() const;  // localToWorld() as drawn
+    Vec3 renderPosition() const;
+    Quat renderRotation() const;
+
 private:
     void touch() { ++changes_; }
     const Transform* parentTransform() const;
+    const Transform* renderMover() const;  // the nearest transform up the chain with a render move
 
     GameObject& owner_;
     Vec3 localPosition_{0, 0, 0};
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localScale_{1, 1, 1};
     uint32_t changes_ = 0;
+    uint32_t renderStamp_ = 0;
+    bool hasRenderMove_ = false;
+    Quat renderTurn_{1, 0, 0, 0};
+    Vec3 renderShift_{0, 0, 0};
 };
 
 }  // namespace lap

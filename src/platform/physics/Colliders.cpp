@@ -12,6 +12,12 @@ void ShapeCollider::onAttach() {
     if (auto* w = engine().system<PhysicsWorld>()) w->added(*this);
 }
 
+// Switched off and on again before the world looks: an exit and a new entry.
+void ShapeCollider::onActiveChanged(bool active) {
+    if (active || !proxy) return;
+    if (auto* w = engine().system<PhysicsWorld>()) w->deactivated(*this);
+}
+
 void ShapeCollider::onDetach() {
     if (!proxy) return;
     if (auto* w = engine().system<PhysicsWorld>()) w->removed(*this);

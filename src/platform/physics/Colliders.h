@@ -31,6 +31,7 @@ public:
 protected:
     void onAttach() override;
     void onDetach() override;
+    void onActiveChanged(bool active) override;
 };
 
 class BoxCollider : public ShapeCollider {

@@ -1,8 +1,9 @@
 // Bullet behind the engine's colliders and rigid bodies. A frame takes in what
 // code changed (new components, activation, trigger switches, teleports,
 // velocity and gravity writes), steps at a fixed 1/120 s, writes bodies back
-// to their objects, and reports trigger overlaps that began or ended, diffed
-// sub-step by sub-step from Bullet's contact manifolds.
+// to their objects with the move that draws them between their last two
+// steps, and reports trigger overlaps that began or ended, diffed sub-step by
+// sub-step from Bullet's contact manifolds.
 #include "platform/physics/PhysicsWorld.h"
 
 #include "platform/physics/BulletRay.h"
@@ -42,6 +43,14 @@ Vec3 worldScale(const Transform& t) {
     return Vec3(glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2])));
 }
 
+// Normalised blend: one fixed step turns a body far too little for it to
+// differ from a true slerp, and it needs no inverse trigonometry.
+btQuaternion between(const btQuaternion& a, btQuaternion b, float t) {
+    if (a.dot(b) < 0) b = -b;
+    btQuaternion q = a * (1 - t) + b * t;
+    return q.normalized();
+}
+
 bool sameScale(const Vec3& a, const Vec3& b) { return glm::all(glm::lessThan(glm::abs(a - b), Vec3(1e-5f))); }
 
 struct BodyRec;
@@ -62,6 +71,9 @@ struct ColliderRec {
     bool trigger = false;  // as last taken in
     bool inWorld = false;  // standalone object is in the Bullet world
     bool member = false;   // solid part of the owner's compound shape
+    bool joined = false;   // taken in by the world (from its join frame on)
+    bool cycled = false;   // its object went inactive since the world last took it in
+    int64_t joinFrame = 0;
     uint32_t sig = 0;
     btTransform local = btTransform::getIdentity();  // pose relative to the owner's body
 };
@@ -78,12 +90,15 @@ struct BodyRec {
     bool inWorld = false;
     bool shapeDirty = true;
     bool hasTriggers = false;
+    bool joined = false;  // taken in by the world (from its join frame on)
+    int64_t joinFrame = 0;
     uint32_t sig = 0;
     float mass = -1;
     bool kinematic = false;
     float linearDamping = -1, angularDamping = -1;
     bool gravityOn = true;
     uint8_t constraints = 0;
+    btTransform prev = btTransform::getIdentity();  // the pose before the last step
 };
 
 ColliderRec* colliderAt(const btCollisionObject* o, int index) {
@@ -117,6 +132,12 @@ struct GameRayFilter : BulletRayFilter {
     }
 };
 
+// Bullet's world, with the time left over after its last fixed step in view.
+struct DynamicsWorld : btDiscreteDynamicsWorld {
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    float leftover() const { return m_localTime; }
+};
+
 }  // namespace
 
 struct PhysicsWorld::Impl {
@@ -125,7 +146,7 @@ struct PhysicsWorld::Impl {
     PairFilter filter;
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    DynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
 
     std::vector<std::unique_ptr<ColliderRec>> colliders;
     std::vector<std::unique_ptr<BodyRec>> bodies;
@@ -136,6 +157,7 @@ struct PhysicsWorld::Impl {
     bool rehomeAll = false;
     bool anyNewCollider = false;
     bool scanned = false;
+    size_t waiting = 0;  // records not joined yet
 
     struct Pair {
         uint64_t key;
@@ -171,7 +193,7 @@ struct PhysicsWorld::Impl {
         world.setInternalTickCallback(on ? &Impl::preTick : nullptr, this, true);
         world.setInternalTickCallback(on ? &Impl::postTick : nullptr, this, false);
     }
-    static void preTick(btDynamicsWorld* w, btScalar) { static_cast<Impl*>(w->getWorldUserInfo())->followBodies(); }
+    static void preTick(btDynamicsWorld* w, btScalar) { static_cast<Impl*>(w->getWorldUserInfo())->followBodies(true); }
     static void postTick(btDynamicsWorld* w, btScalar) { static_cast<Impl*>(w->getWorldUserInfo())->collectOverlaps(); }
 
     // --- components come and go ----------------------------------------------
@@ -183,15 +205,17 @@ struct PhysicsWorld::Impl {
         r->handle = c.handle();
         r->serial = nextSerial++;
         r->slot = colliders.size();
+        r->joinFrame = c.engine().physicsJoinFrame();
+        ++waiting;
         c.proxy = r.get();
         colliders.push_back(std::move(r));
-        anyNewCollider = true;
     }
 
     void remove(ShapeCollider& c) {
         auto* r = static_cast<ColliderRec*>(c.proxy);
         if (!r) return;
         BodyRec* owner = r->member ? r->owner : nullptr;
+        if (!r->joined) --waiting;
         unplace(*r);
         purge(*r);
         setOwner(*r, nullptr);
@@ -208,15 +232,17 @@ struct PhysicsWorld::Impl {
         b->handle = rb.handle();
         b->serial = nextSerial++;
         b->slot = bodies.size();
+        b->joinFrame = rb.engine().physicsJoinFrame();
+        ++waiting;
         rb.body = b.get();
         bodies.push_back(std::move(b));
-        rehomeAll = true;
     }
 
     void remove(RigidBody& rb) {
         auto* b = static_cast<BodyRec*>(rb.body);
         if (!b) return;
         for (PhysicsExtension* e : extensions) e->bodyRemoving(rb);
+        if (!b->joined) --waiting;
         if (b->inWorld) world.removeRigidBody(b->body.get());
         // Its colliders find a new home (static, or a body further up) next frame.
         for (ColliderRec* r : b->owned) {
@@ -244,11 +270,33 @@ struct PhysicsWorld::Impl {
         v.pop_back();
     }
 
+    // What the scene held before the world came: all of it joins at once.
     void scan(Engine& engine) {
+        const size_t c0 = colliders.size(), b0 = bodies.size();
         engine.forEach<Component>([&](Component& c) {
             if (auto* s = dynamic_cast<ShapeCollider*>(&c)) add(*s);
             else if (auto* rb = dynamic_cast<RigidBody*>(&c)) add(*rb);
         });
+        for (size_t i = c0; i < colliders.size(); ++i) colliders[i]->joinFrame = 0;
+        for (size_t i = b0; i < bodies.size(); ++i) bodies[i]->joinFrame = 0;
+    }
+
+    // Records made from a frame's start steps on wait for the next frame, so
+    // that nothing reports a contact before its behaviours have started.
+    void admit(int64_t frame) {
+        if (waiting == 0) return;
+        for (auto& r : colliders)
+            if (!r->joined && r->joinFrame <= frame) {
+                r->joined = true;
+                --waiting;
+                anyNewCollider = true;
+            }
+        for (auto& b : bodies)
+            if (!b->joined && b->joinFrame <= frame) {
+                b->joined = true;
+                --waiting;
+                rehomeAll = true;
+            }
     }
 
     // --- placement of colliders ----------------------------------------------
@@ -256,7 +304,7 @@ struct PhysicsWorld::Impl {
     static BodyRec* findOwner(const ShapeCollider& c) {
         for (const GameObject* o = &c.gameObject(); o; o = o->parent())
             if (auto* rb = o->getComponent<RigidBody>())
-                if (rb->body) return static_cast<BodyRec*>(rb->body);
+                if (rb->body && static_cast<BodyRec*>(rb->body)->joined) return static_cast<BodyRec*>(rb->body);
         return nullptr;
     }
 
@@ -390,6 +438,7 @@ struct PhysicsWorld::Impl {
         btTransform t = poseOf(b.rb->transform());
         b.body->setWorldTransform(t);
         b.body->setInterpolationWorldTransform(t);
+        b.prev = t;
         b.sig = chainSignature(&b.rb->gameObject(), nullptr);
         b.shapeDirty = true;
     }
@@ -427,6 +476,7 @@ struct PhysicsWorld::Impl {
             body.forceActivationState(kinematic ? DISABLE_DEACTIVATION : ACTIVE_TAG);
         }
         b.kinematic = kinematic;
+        if (kinematic) b.rb->transform().clearRenderMove();  // code moves it: drawn where it is
         b.mass = b.rb->mass;
         b.shapeDirty = false;
         if (was) addBody(b);
@@ -438,6 +488,7 @@ struct PhysicsWorld::Impl {
         applyGravity(b, b.gravityOn);
         b.inWorld = true;
         b.body->activate(true);
+        b.prev = b.body->getWorldTransform();
     }
 
     void applyGravity(BodyRec& b, bool on) {
@@ -451,10 +502,12 @@ struct PhysicsWorld::Impl {
         }
     }
 
+    // Code moved the body: it is drawn where it now is, not swept from where it was.
     void teleport(BodyRec& b) {
         btTransform t = poseOf(b.rb->transform());
         b.body->setWorldTransform(t);
         b.body->setInterpolationWorldTransform(t);
+        b.prev = t;
         b.body->activate(true);
         world.updateSingleAabb(b.body.get());
     }
@@ -496,13 +549,14 @@ struct PhysicsWorld::Impl {
 
     // --- the frame -------------------------------------------------------------
 
-    void prepare() {
+    void prepare(int64_t frame) {
+        admit(frame);
         for (auto& b : bodies)
-            if (!b->body) build(*b);
+            if (b->joined && !b->body) build(*b);
 
         if (rehomeAll || anyNewCollider) {
             for (auto& r : colliders)
-                if (rehomeAll || !r->ownerKnown) {
+                if (r->joined && (rehomeAll || !r->ownerKnown)) {
                     BodyRec* owner = findOwner(*r->c);
                     if (owner != r->owner || !r->ownerKnown) {
                         unplace(*r);
@@ -514,8 +568,14 @@ struct PhysicsWorld::Impl {
 
         for (auto& rp : colliders) {
             ColliderRec& r = *rp;
+            if (!r.joined) continue;
             const bool live = r.c->objectActive() && r.c->enabled;
             const bool trig = r.c->isTrigger;
+            if (r.cycled) {
+                // Off and on again since the last step: its overlaps ended and begin anew.
+                r.cycled = false;
+                if (live && r.live) endOverlaps(r);
+            }
             if (!r.settled || live != r.live || trig != r.trigger) {
                 // Going inactive, or a trigger becoming solid, ends its overlaps
                 // without an exit; activation inside a volume reports an entry.
@@ -536,6 +596,7 @@ struct PhysicsWorld::Impl {
 
         for (auto& bp : bodies) {
             BodyRec& b = *bp;
+            if (!b.joined) continue;
             RigidBody& rb = *b.rb;
             if (rb.isKinematic != b.kinematic || rb.mass != b.mass) b.shapeDirty = true;
             if (b.shapeDirty) rebuild(b);
@@ -551,6 +612,7 @@ struct PhysicsWorld::Impl {
                 } else {
                     world.removeRigidBody(b.body.get());
                     b.inWorld = false;
+                    rb.transform().clearRenderMove();
                 }
             }
             if (!live) continue;
@@ -562,14 +624,17 @@ struct PhysicsWorld::Impl {
             if (uint8_t d = rb.takeDirty()) applyDirty(b, d);
         }
         retired.clear();
-        followBodies();
+        followBodies(false);
     }
 
-    // Triggers under a moving body ride along, every sub-step.
-    void followBodies() {
+    // Triggers under a moving body ride along, every sub-step; before a step
+    // each body's pose is kept as the one to draw from.
+    void followBodies(bool stepping) {
         for (auto& bp : bodies) {
             BodyRec& b = *bp;
-            if (!b.hasTriggers || !b.inWorld) continue;
+            if (!b.inWorld) continue;
+            if (stepping) b.prev = b.body->getWorldTransform();
+            if (!b.hasTriggers) continue;
             bool any = false;
             for (ColliderRec* r : b.owned)
                 if (r->inWorld) {
@@ -620,6 +685,14 @@ struct PhysicsWorld::Impl {
         overlaps.swap(current);
     }
 
+    // Reports the end of every overlap of a collider; they begin again at the
+    // next step if the shapes still meet.
+    void endOverlaps(const ColliderRec& r) {
+        for (const Pair& p : overlaps)
+            if (p.a == &r || p.b == &r) events.push_back({false, p.a->handle, p.b->handle});
+        purge(r);
+    }
+
     // Drops the overlaps of a collider without reporting them.
     void purge(const ColliderRec& r) {
         overlaps.erase(std::remove_if(overlaps.begin(), overlaps.end(), [&](const Pair& p) { return p.a == &r || p.b == &r; }),
@@ -637,6 +710,13 @@ struct PhysicsWorld::Impl {
             tr.setRotation(quat(t.getRotation()));
             b.sig = chainSignature(&b.rb->gameObject(), nullptr);
             b.rb->syncFromWorld(vec(body.getLinearVelocity()), vec(body.getAngularVelocity()));
+            // Drawn `leftover` behind its last step: between that step and the one before.
+            const float alpha = world.leftover() / kFixedStep;
+            const btTransform& p = b.prev;
+            const btQuaternion q = t.getRotation(), drawnQ = between(p.getRotation(), q, alpha);
+            const btQuaternion turn = drawnQ * q.inverse();
+            const btVector3 drawnAt = p.getOrigin().lerp(t.getOrigin(), alpha);
+            tr.setRenderMove(quat(turn), vec(drawnAt - quatRotate(turn, t.getOrigin())));
         }
     }
 
@@ -682,7 +762,7 @@ void PhysicsWorld::physics(Engine& engine, float gameDelta) {
         m.scan(engine);
         m.scanned = true;
     }
-    m.prepare();
+    m.prepare(engine.frameCount());
     for (PhysicsExtension* e : m.extensions) e->beforeStep(engine, gameDelta);
     if (gameDelta > 0) {
         // Bounded, so a long frame slows the world down instead of stalling it.
@@ -745,6 +825,9 @@ PhysicsWorld::Counts PhysicsWorld::counts() const {
 }
 
 void PhysicsWorld::added(ShapeCollider& c) { impl_->add(c); }
+void PhysicsWorld::deactivated(ShapeCollider& c) {
+    if (auto* r = static_cast<ColliderRec*>(c.proxy)) r->cycled = true;
+}
 void PhysicsWorld::removed(ShapeCollider& c) { impl_->remove(c); }
 void PhysicsWorld::added(RigidBody& rb) { impl_->add(rb); }
 void PhysicsWorld::removed(RigidBody& rb) { impl_->remove(rb); }

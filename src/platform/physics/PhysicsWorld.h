@@ -81,6 +81,7 @@ public:
     // --- called by the components themselves ----------------------------------
     void added(ShapeCollider& collider);
     void removed(ShapeCollider& collider);
+    void deactivated(ShapeCollider& collider);
     void added(RigidBody& rb);
     void removed(RigidBody& rb);
 

@@ -94,8 +94,8 @@ void ParticleEmitter::step(float dt) {
         return;
     }
     const Transform& t = transform();
-    Vec3 origin = t.position();
-    Quat rot = t.rotation();
+    Vec3 origin = t.renderPosition();  // from where the car is drawn, so puffs leave its exhaust
+    Quat rot = t.renderRotation();
     Vec3 dir = glm::length(direction) > 1e-6f ? glm::normalize(direction) : Vec3(0, 0, 1);
     Vec3 side = std::fabs(dir.y) < 0.9f ? glm::normalize(glm::cross(dir, Vec3(0, 1, 0))) : Vec3(1, 0, 0);
     Vec3 up = glm::cross(side, dir);

@@ -199,6 +199,19 @@ float MeshData::radius() const {
     return r;
 }
 
+void MeshData::bounds(Vec3& centre, float& r) const {
+    centre = Vec3(0);
+    r = 0;
+    if (vertices.empty()) return;
+    Vec3 lo = vertices[0].position, hi = lo;
+    for (auto& v : vertices) {
+        lo = glm::min(lo, v.position);
+        hi = glm::max(hi, v.position);
+    }
+    centre = (lo + hi) * 0.5f;
+    for (auto& v : vertices) r = std::fmax(r, glm::distance(v.position, centre));
+}
+
 bool isBuiltinMesh(std::string_view name) {
     return name == "box" || name == "cylinder" || name == "sphere" || name == "plane" || name == "wedge" ||
            name == "car_body" || name == "wheel";

@@ -23,6 +23,9 @@ struct MeshData {
     std::vector<Vertex> vertices;
     std::vector<uint32_t> indices;  // triangles
     float radius() const;           // of the bounding sphere about the origin
+    // A bounding sphere about the middle of the vertices' box: tight for meshes
+    // built away from their origin (a stretch of road made at load time).
+    void bounds(Vec3& centre, float& radius) const;
 };
 
 // Unit shapes centred on the origin: "box" (1 m cube), "cylinder" (radius 0.5,

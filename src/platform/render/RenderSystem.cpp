@@ -4,6 +4,9 @@
 #include "platform/render/Animator.h"
 #include "platform/render/ComponentIndex.h"
 #include "platform/render/ParticleEmitter.h"
+#include "platform/store/Store.h"
+
+#include <SDL.h>
 
 #include <chrono>
 #include <cstdio>
@@ -26,6 +29,15 @@ void RenderSystem::captureAt(std::filesystem::path file, double atSeconds) {
 void RenderSystem::render(Engine& engine) {
     stepSceneMotion(engine, engine.deltaTime());
     if (window_) renderer_.setViewport(window_->pixelWidth(), window_->pixelHeight());
+    if (override_) {
+        if (*override_ > 0) scale_.fix(*override_);
+        else scale_.follow();
+    } else if (int chosen = engine.store().getInt(RenderScale::kStoreKey); chosen > 0) {
+        scale_.fix(static_cast<float>(chosen) / 100.0f);
+    } else {
+        scale_.follow();
+    }
+    renderer_.setRenderScale(scale_.scale());
     renderer_.renderFrame(engine);
 
     if (captureAt_ && !captured_ && engine.gameTime() + 1e-6 >= *captureAt_) {
@@ -47,7 +59,18 @@ void RenderSystem::render(Engine& engine) {
         if (renderer_.saveScreenshot(file, error)) std::fprintf(stderr, "lapline: screenshot saved to %s\n", file.string().c_str());
         else std::fprintf(stderr, "lapline: the screenshot was not saved: %s\n", error.c_str());
     }
-    if (window_ && present_) window_->swap();
+    if (window_ && present_) {
+        window_->swap();
+        // The frame's work is the time since the last swap less any wait the
+        // frame cap added; a display's own wait (vsync) cannot be told apart,
+        // which the scale's step-by-step rises allow for.
+        const uint64_t now = SDL_GetPerformanceCounter();
+        if (lastSwap_) {
+            const double seconds = static_cast<double>(now - lastSwap_) / static_cast<double>(SDL_GetPerformanceFrequency());
+            scale_.frame(seconds - window_->lastWaitSeconds(), Window::kCapSeconds);
+        }
+        lastSwap_ = now;
+    }
 }
 
 }  // namespace lap

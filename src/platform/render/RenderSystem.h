@@ -1,9 +1,11 @@
 // The render step of the frame in a window: advances animators and particle
 // effects by the game delta, draws the frame, takes any screenshot asked for
-// (F12, or one at a set game time), then presents it.
+// (F12, or one at a set game time), then presents it and sets the 3D view's
+// resolution scale for the next frame from how long this one took.
 #pragma once
 
 #include "platform/core/Engine.h"
+#include "platform/render/RenderScale.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
 
@@ -33,6 +35,11 @@ public:
     // Presenting off: the picture stays in the back buffer for readPixels().
     void setPresent(bool on) { present_ = on; }
 
+    // A scale from the command line, which wins over the stored choice; 0
+    // follows the frame time whatever the store says.
+    void overrideScale(float scale) { override_ = scale; }
+    const RenderScale& scale() const { return scale_; }
+
 private:
     Renderer& renderer_;
     Window* window_;
@@ -41,6 +48,9 @@ private:
     bool captured_ = false;
     std::string captureError_;
     bool present_ = true;
+    RenderScale scale_;
+    std::optional<float> override_;
+    uint64_t lastSwap_ = 0;
 };
 
 }  // namespace lap

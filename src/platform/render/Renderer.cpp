@@ -20,6 +20,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -29,7 +30,10 @@ namespace {
 
 // Meshes are drawn instanced: each instance brings its world matrix, normal
 // matrix and material, so many objects of one mesh and texture cost one draw.
-const char* kLitVs = R"(#version 300 es
+// One source makes three programs: matt (the diffuse light worked out per
+// vertex), shiny (adds highlights per pixel: car paint) and unlit. The fragment
+// stage is where a phone spends its time, so it does as little as it can.
+const char* kLitVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -44,62 +48,76 @@ layout(location = 10) in vec4 iColor;
 layout(location = 11) in vec4 iParams;  // tiling u, tiling v, shine, unlit
 uniform mat4 uViewProj;
 uniform vec3 uCamPos;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
 // From the surface to the camera, worked out here at full precision: world
 // positions run to kilometres, far beyond what the fragment stage's mediump holds.
 out highp vec3 vToCam;
-out vec3 vNormal;
 out vec2 vUv;
-flat out vec4 vColor;
-flat out vec2 vMaterial;  // shine, unlit
+out vec3 vLight;  // the material's colour under the sun and the sky's light
+flat out float vAlpha;
+#ifdef SHINY
+out vec3 vNormal;
+flat out float vShine;
+#endif
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     vec4 w = model * vec4(aPos, 1.0);
     vToCam = uCamPos - w.xyz;
-    vNormal = mat3(iNormal0, iNormal1, iNormal2) * aNormal;
     vUv = aUv * iParams.xy;
-    vColor = iColor;
-    vMaterial = iParams.zw;
+    vAlpha = iColor.a;
+#ifdef UNLIT
+    vLight = iColor.rgb;
+#else
+    vec3 n = normalize(mat3(iNormal0, iNormal1, iNormal2) * aNormal);
+    float nd = max(dot(n, -uLightDir), 0.0);
+    vec3 hemi = mix(uAmbient * 0.55, uAmbient, n.y * 0.5 + 0.5);
+    vLight = iColor.rgb * (hemi + uLightColor * nd);
+#endif
+#ifdef SHINY
+    vNormal = n;
+    vShine = iParams.z;
+#endif
     gl_Position = uViewProj * w;
 }
 )";
 
-const char* kLitFs = R"(#version 300 es
+const char* kLitFs = R"(
 precision mediump float;
 in highp vec3 vToCam;
-in vec3 vNormal;
 in vec2 vUv;
-flat in vec4 vColor;
-flat in vec2 vMaterial;
-uniform sampler2D uTex;
-uniform vec3 uLightDir;
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
+in vec3 vLight;
+flat in float vAlpha;
+#ifdef SHINY
+in vec3 vNormal;
+flat in float vShine;
+uniform highp vec3 uLightDir;  // shared with the vertex stage: the same precision
+uniform highp vec3 uLightColor;
 uniform vec3 uSky;
+#endif
+uniform sampler2D uTex;
 uniform vec3 uFogColor;
-uniform vec2 uFog;
+uniform vec2 uFog;  // fog = distance * x + y, clamped to 0..1
 out vec4 fragColor;
 void main() {
-    vec4 base = texture(uTex, vUv) * vColor;
+    vec4 tex = texture(uTex, vUv);
+    vec3 c = tex.rgb * vLight;
     // Squaring a distance of a few hundred metres overflows mediump: keep it highp.
     highp float dist = length(vToCam);
-    float fog = clamp((dist - uFog.x) / max(uFog.y - uFog.x, 1e-3), 0.0, 1.0);
-    if (vMaterial.y > 0.5) { fragColor = vec4(mix(base.rgb, uFogColor, fog), base.a); return; }
+#ifdef SHINY
     vec3 n = normalize(vNormal);
     vec3 v = vec3(vToCam / max(dist, 1e-4));
-    float nd = max(dot(n, -uLightDir), 0.0);
-    vec3 hemi = mix(uAmbient * 0.55, uAmbient, n.y * 0.5 + 0.5);
-    vec3 c = base.rgb * (hemi + uLightColor * nd);
-    float shine = vMaterial.x;
-    if (shine > 0.0) {
-        // Powers by squaring: pow() is a slow library call on software GL.
-        vec3 h = normalize(v - uLightDir);
-        float s = max(dot(n, h), 0.0);
-        s *= s; s *= s; s *= s; s *= s; s *= s;  // ^32
-        float r = 1.0 - max(dot(n, v), 0.0);
-        r *= r; r *= r;                          // ^4
-        c += uLightColor * (s * shine * 1.5 * step(0.0, nd)) + uSky * (r * shine * 0.45);
-    }
-    fragColor = vec4(mix(c, uFogColor, fog), base.a);
+    // Powers by squaring: pow() is a slow library call on software GL.
+    vec3 h = normalize(v - uLightDir);
+    float s = max(dot(n, h), 0.0);
+    s *= s; s *= s; s *= s; s *= s; s *= s;  // ^32
+    float r = 1.0 - max(dot(n, v), 0.0);
+    r *= r; r *= r;                          // ^4
+    c += uLightColor * (s * vShine * 1.5) + uSky * (r * vShine * 0.45);
+#endif
+    float fog = clamp(float(dist) * uFog.x + uFog.y, 0.0, 1.0);
+    fragColor = vec4(mix(c, uFogColor, fog), tex.a * vAlpha);
 }
 )";
 
@@ -188,20 +206,39 @@ out vec4 fragColor;
 void main() { fragColor = texture(uTex, vUv) * vColor; }
 )";
 
-unsigned compile(GLenum type, const char* src, std::string& error) {
+// Fragment counting: one full-screen triangle per bit of the stencil count,
+// each adding its bit's value to red where that bit is set.
+const char* kCountVs = R"(#version 300 es
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+const char* kCountFs = R"(#version 300 es
+precision mediump float;
+uniform float uValue;
+out vec4 fragColor;
+void main() { fragColor = vec4(uValue, 0.0, 0.0, 1.0); }
+)";
+
+// `header` goes before `src` (the version line and defines of a variant).
+unsigned compile(GLenum type, const char* header, const char* src) {
     unsigned s = glCreateShader(type);
-    glShaderSource(s, 1, &src, nullptr);
+    const char* parts[] = {header, src};
+    glShaderSource(s, 2, parts, nullptr);
     glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        error = std::string("a shader does not compile: ") + log;
-        glDeleteShader(s);
-        return 0;
-    }
     return s;
+}
+
+// The compile log of a shader that failed, else empty.
+std::string compileError(unsigned shader) {
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok) return {};
+    char log[1024] = {};
+    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+    return std::string("a shader does not compile: ") + log;
 }
 
 // The view matrix: the inverse of the camera's world pose, with Z mirrored.
@@ -247,6 +284,13 @@ float maxScale(const Mat4& m) {
 
 Vec3 rgb(const Color& c) { return {c.r, c.g, c.b}; }
 
+// How far a transform spreads a mesh over its two widest axes (square metres
+// per unit of the mesh): a long narrow road tile against a wide field.
+float spreadOf(const Mat4& m) {
+    float a = glm::length(Vec3(m[0])), b = glm::length(Vec3(m[1])), c = glm::length(Vec3(m[2]));
+    return a * b * c / std::max(std::min({a, b, c}), 1e-6f);
+}
+
 }  // namespace
 
 Renderer::Renderer() = default;
@@ -263,26 +307,34 @@ void Renderer::logOnce(const std::string& line) {
     else std::fprintf(stderr, "lapline: %s\n", line.c_str());
 }
 
-bool Renderer::makeProgram(Program& p, const char* vs, const char* fs, std::string& error) {
-    unsigned v = compile(GL_VERTEX_SHADER, vs, error);
-    if (!v) return false;
-    unsigned f = compile(GL_FRAGMENT_SHADER, fs, error);
-    if (!f) {
-        glDeleteShader(v);
-        return false;
-    }
+// Compiling and linking are only started here: a driver that builds programs
+// on threads of its own works on all of them at once until finish() asks.
+void Renderer::startProgram(Program& p, const char* vs, const char* fs, const char* defines) {
+    std::string header;
+    if (defines) header = std::string("#version 300 es\n") + defines;
+    p.vs = compile(GL_VERTEX_SHADER, header.c_str(), vs);
+    p.fs = compile(GL_FRAGMENT_SHADER, header.c_str(), fs);
     p.id = glCreateProgram();
-    glAttachShader(p.id, v);
-    glAttachShader(p.id, f);
+    glAttachShader(p.id, p.vs);
+    glAttachShader(p.id, p.fs);
     glLinkProgram(p.id);
-    glDeleteShader(v);
-    glDeleteShader(f);
+}
+
+bool Renderer::finishProgram(Program& p, std::string& error) {
+    std::string why = compileError(p.vs);
+    if (why.empty()) why = compileError(p.fs);
+    glDeleteShader(p.vs);
+    glDeleteShader(p.fs);
+    p.vs = p.fs = 0;
     GLint ok = 0;
     glGetProgramiv(p.id, GL_LINK_STATUS, &ok);
-    if (!ok) {
+    if (why.empty() && !ok) {
         char log[1024] = {};
         glGetProgramInfoLog(p.id, sizeof log, nullptr, log);
-        error = std::string("a shader program does not link: ") + log;
+        why = std::string("a shader program does not link: ") + log;
+    }
+    if (!why.empty()) {
+        error = why;
         return false;
     }
     GLint count = 0;
@@ -299,9 +351,24 @@ bool Renderer::makeProgram(Program& p, const char* vs, const char* fs, std::stri
 
 bool Renderer::init(std::string& error) {
     shutdown();
-    if (!makeProgram(lit_, kLitVs, kLitFs, error) || !makeProgram(sky_, kSkyVs, kSkyFs, error) ||
-        !makeProgram(flat_, kFlatVs, kFlatFs, error) || !makeProgram(ui_, kUiVs, kUiFs, error))
+    startProgram(lit_[Matt], kLitVs, kLitFs, "");
+    startProgram(lit_[Shiny], kLitVs, kLitFs, "#define SHINY 1\n");
+    startProgram(lit_[Unlit], kLitVs, kLitFs, "#define UNLIT 1\n");
+    startProgram(sky_, kSkyVs, kSkyFs);
+    startProgram(flat_, kFlatVs, kFlatFs);
+    startProgram(ui_, kUiVs, kUiFs);
+    bool ok = true;
+    for (Program* p : {&lit_[Matt], &lit_[Shiny], &lit_[Unlit], &sky_, &flat_, &ui_})
+        ok = ok && finishProgram(*p, error);
+    if (!ok) {
+        for (Program* p : {&lit_[Matt], &lit_[Shiny], &lit_[Unlit], &sky_, &flat_, &ui_}) {
+            if (p->vs) glDeleteShader(p->vs);
+            if (p->fs) glDeleteShader(p->fs);
+            glDeleteProgram(p->id);
+            *p = Program{};
+        }
         return false;
+    }
     glGenVertexArrays(1, &skyVao_);
     glGenBuffers(1, &instanceVbo_);
     glGenVertexArrays(1, &dynVao_);
@@ -326,6 +393,7 @@ bool Renderer::init(std::string& error) {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(4 * sizeof(float)));
     glBindVertexArray(0);
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &screenFbo_);
     ready_ = true;
     return true;
 }
@@ -340,7 +408,12 @@ void Renderer::shutdown() {
     meshes_.clear();
     for (auto& [name, t] : textures_) glDeleteTextures(1, &t.id);
     textures_.clear();
-    for (Program* p : {&lit_, &sky_, &flat_, &ui_}) {
+    if (targetFbo_) glDeleteFramebuffers(1, &targetFbo_);
+    if (targetColor_) glDeleteTextures(1, &targetColor_);
+    if (targetDepth_) glDeleteRenderbuffers(1, &targetDepth_);
+    targetFbo_ = targetColor_ = targetDepth_ = 0;
+    targetW_ = targetH_ = 0;
+    for (Program* p : {&lit_[Matt], &lit_[Shiny], &lit_[Unlit], &sky_, &flat_, &ui_, &count_}) {
         glDeleteProgram(p->id);
         *p = Program{};
     }
@@ -357,6 +430,84 @@ void Renderer::shutdown() {
 void Renderer::setViewport(int width, int height) {
     width_ = std::max(1, width);
     height_ = std::max(1, height);
+}
+
+void Renderer::setRenderScale(float scale) {
+    scale_ = std::isfinite(scale) ? std::clamp(scale, kMinScale, 1.0f) : 1.0f;
+}
+
+// Makes the offscreen target `width` x `height` pixels and binds it; false
+// when the driver refuses it (the 3D view is then drawn straight on the picture).
+bool Renderer::bindTarget(int width, int height) {
+    if (!targetFbo_ || width != targetW_ || height != targetH_) {
+        if (!targetFbo_) {
+            glGenFramebuffers(1, &targetFbo_);
+            glGenTextures(1, &targetColor_);
+            glGenRenderbuffers(1, &targetDepth_);
+        }
+        glBindTexture(GL_TEXTURE_2D, targetColor_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glBindRenderbuffer(GL_RENDERBUFFER, targetDepth_);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+        glBindFramebuffer(GL_FRAMEBUFFER, targetFbo_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, targetColor_, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, targetDepth_);
+        targetW_ = width;
+        targetH_ = height;
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            logOnce("the offscreen 3D target cannot be made; drawing at full resolution");
+            glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screenFbo_));
+            glDeleteFramebuffers(1, &targetFbo_);
+            targetFbo_ = 0;
+            return false;
+        }
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, targetFbo_);
+    return true;
+}
+
+// Turns the stencil counts of the bound target into stats_.fragments: each of
+// the eight bits adds its value into red where it is set, and red is read back.
+void Renderer::countFragments(int width, int height) {
+    std::string error;
+    if (!count_.id) {
+        startProgram(count_, kCountVs, kCountFs);
+        if (!finishProgram(count_, error)) {
+            glDeleteProgram(count_.id);
+            count_ = Program{};
+        }
+    }
+    if (!count_.id) {
+        logOnce("fragments cannot be counted: " + error);
+        return;
+    }
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE);
+    glUseProgram(count_.id);
+    glBindVertexArray(skyVao_);
+    for (int bit = 0; bit < 8; ++bit) {
+        glStencilFunc(GL_EQUAL, 1 << bit, static_cast<GLuint>(1 << bit));
+        glUniform1f(count_["uValue"], static_cast<float>(1 << bit) / 255.0f);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+    }
+    glBindVertexArray(0);
+    glDisable(GL_BLEND);
+    glDisable(GL_STENCIL_TEST);
+    std::vector<uint8_t> px(static_cast<size_t>(width) * height * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    long long sum = 0;
+    for (size_t i = 0; i < px.size(); i += 4) sum += px[i];
+    stats_.fragments = sum;
 }
 
 // --- resources -------------------------------------------------------------------
@@ -409,7 +560,7 @@ void Renderer::upload(GpuMesh& g, const MeshData& data) {
     }
     glBindVertexArray(0);
     g.count = static_cast<int>(data.indices.size());
-    g.radius = data.radius();
+    data.bounds(g.centre, g.radius);
 }
 
 TextureHandle Renderer::createTexture(int width, int height, const uint8_t* rgba, int pitch, bool topDown) {
@@ -492,8 +643,8 @@ ViewSetup Renderer::viewFor(const Engine& engine) {
     Vec3 pos(0, 2, -8);
     Quat rot(1, 0, 0, 0);
     if (camera_) {
-        pos = camera_->transform().position();
-        rot = camera_->transform().rotation();
+        pos = camera_->transform().renderPosition();
+        rot = camera_->transform().renderRotation();
     } else if (GameObject* tagged = engine.findWithTag("MainCamera")) {
         // A scene may tag a camera object without giving it a Camera: use the defaults there.
         pos = tagged->transform().position();
@@ -530,15 +681,52 @@ void Renderer::renderFrame(Engine& engine) {
     engine_ = &engine;
     stats_ = RenderStats{};
     for (RenderLayer* l : layers_) l->prepare(*this, engine);
-    glViewport(0, 0, width_, height_);
+    // The 3D view: straight onto the picture at scale 1, else into the
+    // offscreen target (counting needs its stencil too).
+    int w3 = width_, h3 = height_;
+    bool target = scale_ < 0.999f || forceOffscreen_ || countFragments_;
+    if (scale_ < 0.999f) {
+        w3 = std::max(1, static_cast<int>(std::lround(static_cast<float>(width_) * scale_)));
+        h3 = std::max(1, static_cast<int>(std::lround(static_cast<float>(height_) * scale_)));
+    }
+    if (target && !bindTarget(w3, h3)) {
+        target = false;
+        w3 = width_;
+        h3 = height_;
+    }
+    stats_.viewWidth = w3;
+    stats_.viewHeight = h3;
+    glViewport(0, 0, w3, h3);
     ViewSetup v = viewFor(engine);
     glDepthMask(GL_TRUE);
     glClearColor(v.fog.r, v.fog.g, v.fog.b, 1);
     glClearDepthf(1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    GLbitfield clear = GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT;
+    const bool counting = countFragments_ && target;
+    if (counting) {
+        glStencilMask(0xFF);
+        glClearStencil(0);
+        clear |= GL_STENCIL_BUFFER_BIT;
+        glEnable(GL_STENCIL_TEST);
+        glStencilFunc(GL_ALWAYS, 0, 0xFF);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
+    }
+    glClear(clear);
     drawMeshes(engine, v);
     drawLines(engine, v);
     drawParticles(engine, v);
+    if (counting) countFragments(w3, h3);
+    if (target) {
+        // Depth and stencil are done with: a tiling GPU need not write them out.
+        const GLenum spent[] = {GL_DEPTH_ATTACHMENT, GL_STENCIL_ATTACHMENT};
+        glInvalidateFramebuffer(GL_FRAMEBUFFER, 2, spent);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, targetFbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(screenFbo_));
+        glBlitFramebuffer(0, 0, w3, h3, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT,
+                          w3 == width_ && h3 == height_ ? GL_NEAREST : GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screenFbo_));
+        glViewport(0, 0, width_, height_);
+    }
 
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -602,55 +790,58 @@ void Renderer::drawMeshes(Engine& engine, const ViewSetup& v) {
     Frustum frustum(viewProj);
     // Projected size per metre of distance: 1 / tan(half the vertical field of view).
     const float lodScale = std::fabs(v.projection[1][1]) > 1e-6f ? 1.0f / v.projection[1][1] : 1.0f;
+    // Past the fog's end everything is the fog's colour, which the clear already is.
+    const float fogEnd = std::max(v.fogStart, v.fogEnd);
 
-    // Gather what is visible; solid things first, grouped by mesh and texture.
+    // Gather what is visible.
     opaqueItems_.clear();
     transparentItems_.clear();
     for (const MeshRenderer* r : ComponentIndex<MeshRenderer>::of(engine)) {
         if (!r->enabled || !r->objectActive()) continue;
         const GpuMesh* g = mesh(r->mesh);
         if (!g) continue;
-        DrawItem it{r->transform().localToWorld(), g, nullptr, r, 0, 0};
-        Vec3 centre(it.model[3]);
+        DrawItem it{r->transform().renderMatrix(), g, nullptr, r, 0, 0, Matt, 0};
+        const Vec3 centre(it.model * Vec4(g->centre, 1));
         const float radius = g->radius * maxScale(it.model);
-        if (!frustum.sees(centre, radius)) {
+        const float distance = glm::distance(centre, v.position);
+        if (distance - radius > fogEnd || !frustum.sees(centre, radius)) {
             ++stats_.meshesCulled;
             continue;
         }
         // Curved shapes small on the screen (under about 2% of its height
         // across) are drawn coarser: nobody sees the facets, and triangles cost.
-        if (g->low && radius < 0.02f * lodScale * glm::distance(centre, v.position)) it.mesh = g->low;
+        if (g->low && radius < 0.02f * lodScale * distance) it.mesh = g->low;
         it.radius = radius;
-        it.texture = &texture(r->material.mainTexture.empty() ? std::string("white") : r->material.mainTexture.name);
-        if (r->material.color.a < 0.999f || it.texture->alpha) {
-            it.depth = glm::distance(centre, v.position);
+        it.depth = distance;
+        const Material& m = r->material;
+        it.kind = m.unlit ? Unlit : m.shine > 0 ? Shiny : Matt;
+        it.texture = &texture(m.mainTexture.empty() ? std::string("white") : m.mainTexture.name);
+        if (m.color.a < 0.999f || it.texture->alpha) {
             transparentItems_.push_back(it);
-        } else {
-            opaqueItems_.push_back(it);
+            continue;
         }
+        // Solid things go near to far, so the depth test spares every pixel
+        // already covered: on software GL and most phone GPUs nothing else does.
+        // Bands of doubling distance keep equal meshes together for one draw.
+        // What the camera stands on or in (the ground, the road) goes last,
+        // the narrower first (the road before the field it lies on): it is
+        // behind nearly everything else.
+        const float gap = distance - radius;
+        if (gap < 0.5f * radius) {
+            float spread = std::max(spreadOf(it.model) * g->radius * g->radius, 1.0f);
+            it.band = 100 + static_cast<int>(std::min(std::log2(spread) * 4, 400.0f));
+        } else {
+            it.band = static_cast<int>(std::min(std::log2(std::max(gap, 1.0f)), 30.0f));
+        }
+        opaqueItems_.push_back(it);
     }
-    // Equal mesh and texture share one draw. The groups then go small first and
-    // big last (the ground, the road under it...), so that the depth test
-    // spares the big ones every pixel already covered: a large saving where
-    // nothing else hides overdraw (software GL, many phone GPUs).
     std::sort(opaqueItems_.begin(), opaqueItems_.end(), [](const DrawItem& a, const DrawItem& b) {
-        return a.mesh != b.mesh ? a.mesh < b.mesh : a.texture->id < b.texture->id;
+        if (a.band != b.band) return a.band < b.band;
+        if (a.kind != b.kind) return a.kind < b.kind;
+        if (a.mesh != b.mesh) return a.mesh < b.mesh;
+        if (a.texture->id != b.texture->id) return a.texture->id < b.texture->id;
+        return a.depth < b.depth;
     });
-    runs_.clear();
-    for (size_t i = 0; i < opaqueItems_.size();) {
-        size_t j = i;
-        float biggest = 0;
-        while (j < opaqueItems_.size() && opaqueItems_[j].mesh == opaqueItems_[i].mesh &&
-               opaqueItems_[j].texture->id == opaqueItems_[i].texture->id)
-            biggest = std::max(biggest, opaqueItems_[j++].radius);
-        runs_.push_back({i, j, biggest});
-        i = j;
-    }
-    std::stable_sort(runs_.begin(), runs_.end(), [](const Run& a, const Run& b) { return a.biggest < b.biggest; });
-    sortedItems_.clear();
-    for (const Run& r : runs_) sortedItems_.insert(sortedItems_.end(), opaqueItems_.begin() + static_cast<long>(r.from),
-                                                 opaqueItems_.begin() + static_cast<long>(r.to));
-    opaqueItems_.swap(sortedItems_);
     // See-through things are drawn far to near.
     std::sort(transparentItems_.begin(), transparentItems_.end(),
               [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
@@ -671,26 +862,34 @@ void Renderer::drawMeshes(Engine& engine, const ViewSetup& v) {
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);
     glDisable(GL_BLEND);
-    auto setup = [&] {
-        glUseProgram(lit_.id);
-        glUniformMatrix4fv(lit_["uViewProj"], 1, GL_FALSE, glm::value_ptr(viewProj));
-        glUniform3fv(lit_["uLightDir"], 1, glm::value_ptr(sun.dir));
-        glUniform3fv(lit_["uLightColor"], 1, glm::value_ptr(sun.color));
-        glUniform3fv(lit_["uAmbient"], 1, glm::value_ptr(sun.ambient));
-        glUniform3fv(lit_["uSky"], 1, glm::value_ptr(rgb(v.sky)));
-        glUniform3fv(lit_["uCamPos"], 1, glm::value_ptr(v.position));
-        glUniform3fv(lit_["uFogColor"], 1, glm::value_ptr(rgb(v.fog)));
-        glUniform2f(lit_["uFog"], v.fogStart, v.fogEnd);
-        glUniform1i(lit_["uTex"], 0);
+    const float fogSpan = std::max(v.fogEnd - v.fogStart, 1e-3f);
+    int bound = -1;
+    auto use = [&](int kind) {
+        if (kind == bound) return;
+        bound = kind;
+        const Program& p = lit_[kind];
+        glUseProgram(p.id);
+        glUniformMatrix4fv(p["uViewProj"], 1, GL_FALSE, glm::value_ptr(viewProj));
+        glUniform3fv(p["uLightDir"], 1, glm::value_ptr(sun.dir));
+        glUniform3fv(p["uLightColor"], 1, glm::value_ptr(sun.color));
+        glUniform3fv(p["uAmbient"], 1, glm::value_ptr(sun.ambient));
+        glUniform3fv(p["uSky"], 1, glm::value_ptr(rgb(v.sky)));
+        glUniform3fv(p["uCamPos"], 1, glm::value_ptr(v.position));
+        glUniform3fv(p["uFogColor"], 1, glm::value_ptr(rgb(v.fog)));
+        glUniform2f(p["uFog"], 1.0f / fogSpan, -v.fogStart / fogSpan);
+        glUniform1i(p["uTex"], 0);
         glActiveTexture(GL_TEXTURE0);
     };
-    // Draws items [from, to) of one list, whose instances start at `base`,
-    // one instanced draw per run of equal mesh and texture.
+    // Draws the items of one list, whose instances start at `base`, one
+    // instanced draw per run of equal program, mesh and texture.
     auto drawRuns = [&](const std::vector<DrawItem>& items, size_t base) {
         size_t i = 0;
         while (i < items.size()) {
             size_t j = i + 1;
-            while (j < items.size() && items[j].mesh == items[i].mesh && items[j].texture->id == items[i].texture->id) ++j;
+            while (j < items.size() && items[j].kind == items[i].kind && items[j].mesh == items[i].mesh &&
+                   items[j].texture->id == items[i].texture->id)
+                ++j;
+            use(items[i].kind);
             const GpuMesh* g = items[i].mesh;
             glBindVertexArray(g->vao);
             glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
@@ -711,7 +910,6 @@ void Renderer::drawMeshes(Engine& engine, const ViewSetup& v) {
             i = j;
         }
     };
-    setup();
     drawRuns(opaqueItems_, 0);
     // The sky after the solid things, behind them at the far plane: the depth
     // test then skips every pixel they cover, which on a phone is most of them.
@@ -720,7 +918,7 @@ void Renderer::drawMeshes(Engine& engine, const ViewSetup& v) {
         glBindVertexArray(0);
         return;
     }
-    setup();
+    bound = -1;
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_CULL_FACE);
     glEnable(GL_BLEND);

@@ -46,6 +46,13 @@ struct RenderStats {
     int drawCalls = 0;
     int triangles = 0;  // mesh triangles submitted (before back faces are culled)
     int particles = 0;
+    int viewWidth = 0, viewHeight = 0;  // pixels of the 3D view (the offscreen target when scaled)
+    // With fragment counting on: fragment-shader runs of the 3D view (each one
+    // passed the depth test), to set against its viewWidth x viewHeight pixels.
+    long long fragments = 0;
+    double fragmentsPerPixel() const {
+        return viewWidth > 0 && viewHeight > 0 ? static_cast<double>(fragments) / (double(viewWidth) * viewHeight) : 0;
+    }
 };
 
 // A picture read back from the screen, rows top-down.
@@ -82,6 +89,18 @@ public:
     void setViewport(int width, int height);
     int viewportWidth() const { return width_; }
     int viewportHeight() const { return height_; }
+
+    // The 3D view's resolution as a share of the picture's (kMinScale..1): below
+    // 1 it is drawn into an offscreen target and stretched onto the picture,
+    // under the 2D layers, which always draw at the picture's own resolution.
+    static constexpr float kMinScale = 0.5f;
+    void setRenderScale(float scale);
+    float renderScale() const { return scale_; }
+    // Draw the 3D view through the offscreen target even at scale 1 (tests).
+    void setForceOffscreen(bool on) { forceOffscreen_ = on; }
+    // Counts the fragment-shader runs of the 3D view into stats() (benchmarks and
+    // tests; the counting frame's 3D picture is replaced by the count).
+    void setCountFragments(bool on) { countFragments_ = on; }
 
     // Draws the whole frame (3D, then every layer) without presenting it.
     void renderFrame(Engine& engine);
@@ -120,11 +139,13 @@ private:
     struct GpuMesh {
         unsigned vao = 0, vbo = 0, ibo = 0;
         int count = 0;
+        Vec3 centre{0};  // of the bounding sphere, in the mesh's own space
         float radius = 1;
         const GpuMesh* low = nullptr;  // coarser stand-in when small on the screen
     };
     struct Program {
         unsigned id = 0;
+        unsigned vs = 0, fs = 0;  // until finishProgram()
         std::unordered_map<std::string, int> at;
         int operator[](const char* name) const {
             auto it = at.find(name);
@@ -133,9 +154,13 @@ private:
     };
     const GpuMesh* mesh(const std::string& name);
     void upload(GpuMesh& g, const MeshData& data);
-    bool makeProgram(Program& p, const char* vs, const char* fs, std::string& error);
+    // `defines` non-null: the sources have no version line; it and these go first.
+    void startProgram(Program& p, const char* vs, const char* fs, const char* defines = nullptr);
+    bool finishProgram(Program& p, std::string& error);
     ViewSetup viewFor(const Engine& engine);
     void drawSky(const ViewSetup& v);
+    bool bindTarget(int width, int height);
+    void countFragments(int width, int height);
     void drawMeshes(Engine& engine, const ViewSetup& v);
     void drawLines(Engine& engine, const ViewSetup& v);
     void drawParticles(Engine& engine, const ViewSetup& v);
@@ -143,7 +168,14 @@ private:
 
     bool ready_ = false;
     int width_ = 1280, height_ = 720;
-    Program lit_, sky_, flat_, ui_;
+    enum Kind { Matt, Shiny, Unlit };  // the three mesh programs
+    Program lit_[3], sky_, flat_, ui_, count_;
+    float scale_ = 1;
+    bool forceOffscreen_ = false, countFragments_ = false;
+    // The offscreen 3D target: colour texture, depth and stencil (the count).
+    unsigned targetFbo_ = 0, targetColor_ = 0, targetDepth_ = 0;
+    int targetW_ = 0, targetH_ = 0;
+    int screenFbo_ = 0;  // the picture's framebuffer (not 0 on every platform)
     unsigned skyVao_ = 0;
     unsigned dynVao_ = 0, dynVbo_ = 0;  // lines and particles
     unsigned uiVao_ = 0, uiVbo_ = 0;
@@ -170,15 +202,12 @@ private:
         const GpuMesh* mesh;
         const TextureHandle* texture;
         const void* renderer;
-        float depth;   // metres from the camera, for see-through things
+        float depth;   // metres from the camera to the bounding sphere's centre
         float radius;  // of the world bounding sphere, metres
+        int kind;      // Kind: the program
+        int band;      // draw order of solid things: near bands first, the ground last
     };
-    struct Run {
-        size_t from, to;
-        float biggest;
-    };
-    std::vector<DrawItem> opaqueItems_, transparentItems_, sortedItems_;
-    std::vector<Run> runs_;
+    std::vector<DrawItem> opaqueItems_, transparentItems_;
     std::vector<uint8_t> instances_;
     unsigned instanceVbo_ = 0;
     size_t instanceCapacity_ = 0, uiCapacity_ = 0, dynCapacity_ = 0;  // bytes of buffer storage

@@ -28,20 +28,44 @@
 
 namespace lap {
 
+namespace {
+// The picture's size from its header, before a byte of pixels is allocated: a
+// small file can claim 16000 x 16000 pixels, a gigabyte once decoded.
+bool pngSizeOk(const std::string& bytes, const std::filesystem::path& file, std::string& error) {
+    int w = 0, h = 0, n = 0;
+    if (!stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), static_cast<int>(bytes.size()), &w, &h,
+                               &n)) {
+        error = file.string() + " is not a readable PNG (" + stbi_failure_reason() + ")";
+        return false;
+    }
+    if (w > kMaxPngSide || h > kMaxPngSide) {
+        error = file.string() + " is " + std::to_string(w) + " x " + std::to_string(h) + " pixels, more than the " +
+                std::to_string(kMaxPngSide) + " a side a texture may have";
+        return false;
+    }
+    return true;
+}
+}  // namespace
+
+bool checkPng(const std::filesystem::path& file, bool decode, std::string& error) {
+    std::string bytes;
+    if (!readWholeFile(file, 64u << 20, bytes, error)) return false;
+    if (!pngSizeOk(bytes, file, error)) return false;
+    if (!decode) return true;
+    Pixels px;
+    return loadPng(file, px, error);
+}
+
 bool loadPng(const std::filesystem::path& file, Pixels& out, std::string& error) {
     std::string bytes;
     if (!readWholeFile(file, 64u << 20, bytes, error)) return false;
+    if (!pngSizeOk(bytes, file, error)) return false;
     int w = 0, h = 0, n = 0;
     stbi_set_flip_vertically_on_load(1);
     unsigned char* data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
                                                 static_cast<int>(bytes.size()), &w, &h, &n, 4);
     if (!data) {
         error = file.string() + " is not a readable PNG (" + stbi_failure_reason() + ")";
-        return false;
-    }
-    if (w > 8192 || h > 8192) {
-        stbi_image_free(data);
-        error = file.string() + " is larger than 8192 pixels";
         return false;
     }
     out.width = w;

@@ -6,9 +6,43 @@
 
 #include <SDL.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include <unistd.h>
 
 namespace lap {
+
+namespace {
+// Seconds since the process started, from the kernel's record of it (ticks of
+// 1/100 s on Linux and Android); 0 where there is no /proc.
+double processAgeSeconds() {
+#if defined(__linux__)
+    std::FILE* f = std::fopen("/proc/self/stat", "r");
+    if (!f) return 0;
+    char buf[1024] = {};
+    size_t n = std::fread(buf, 1, sizeof buf - 1, f);
+    std::fclose(f);
+    buf[n] = 0;
+    // The name in brackets may hold spaces: fields count from its closing bracket.
+    const char* p = std::strrchr(buf, ')');
+    if (!p) return 0;
+    unsigned long long start = 0;
+    // After ")": state is field 3; starttime is field 22.
+    if (std::sscanf(p + 1, " %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %*u %*u %*d %*d %*d %*d %*d %*d %llu", &start) != 1)
+        return 0;
+    timespec now{};
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    const double ticks = static_cast<double>(sysconf(_SC_CLK_TCK));
+    double age = static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9 - static_cast<double>(start) / ticks;
+    return age > 0 ? age : 0;
+#else
+    return 0;
+#endif
+}
+}  // namespace
 
 Window::~Window() { close(); }
 
@@ -76,6 +110,12 @@ bool Window::open(const WindowOptions& o, std::string& error) {
         close();
         return false;
     }
+    // A picture at once, before shaders compile and the scene loads: the
+    // window shows the game's dark backdrop instead of garbage or nothing.
+    glClearColor(0.05f, 0.07f, 0.12f, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    SDL_GL_SwapWindow(window_);
+    if (firstFrame_ == 0) firstFrame_ = processAgeSeconds();
     if (!o.vsync) {
         SDL_GL_SetSwapInterval(0);
         pacing_ = Pacing::None;
@@ -104,10 +144,12 @@ void Window::close() {
 void Window::swap() {
     if (!window_) return;
     SDL_GL_SwapWindow(window_);
+    lastWait_ = 0;
     if (pacing_ == Pacing::FrameCap) {
         const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
         double elapsed = static_cast<double>(SDL_GetPerformanceCounter() - lastSwap_) / freq;
         double left = kCapSeconds - elapsed;
+        if (left > 0) lastWait_ = left;
         if (left > 0.002) SDL_Delay(static_cast<Uint32>((left - 0.001) * 1000));
         while (static_cast<double>(SDL_GetPerformanceCounter() - lastSwap_) / freq < kCapSeconds) {
         }

@@ -34,6 +34,12 @@ public:
 
     // Presents the frame, then waits out the rest of the frame when pacing is FrameCap.
     void swap();
+    // Seconds the last swap() slept to keep the frame cap (0 for other pacing).
+    double lastWaitSeconds() const { return lastWait_; }
+    // Seconds from the start of the process to the first picture on screen: a
+    // cleared frame that open() presents before any shader is compiled (0 when
+    // the system cannot say when the process started).
+    double firstFrameSeconds() const { return firstFrame_; }
     Pacing pacing() const { return pacing_; }
     static const char* pacingName(Pacing p);
 
@@ -51,6 +57,8 @@ private:
     void* context_ = nullptr;
     Pacing pacing_ = Pacing::None;
     uint64_t lastSwap_ = 0;
+    double lastWait_ = 0;
+    double firstFrame_ = 0;
     bool ownsVideo_ = false;
 };
 

@@ -60,15 +60,19 @@ public:
     size_t errorCount() const { return errors_.size(); }
 
     // --- ReadContext ---
-    void error(const std::string& message) override {
-        std::string f = field_;
-        for (size_t e : elements_) f += "[" + std::to_string(e) + "]";
-        errors_.push_back({file_, objectPath_, f, message});
-    }
+    void error(const std::string& message) override { errors_.push_back({file_, objectPath_, fieldPath(), message}); }
     void defer(std::function<void(ReadContext&)> work) override {
+        deferred_.push_back({std::move(work), objectPath_, fieldPath()});
+    }
+    // The field being read with the indices of the array elements inside it: "textures[2]".
+    std::string fieldPath() const {
         std::string f = field_;
-        for (size_t e : elements_) f += "[" + std::to_string(e) + "]";
-        deferred_.push_back({std::move(work), objectPath_, f});
+        for (size_t e : elements_) {
+            f += '[';
+            f += std::to_string(e);
+            f += ']';
+        }
+        return f;
     }
     GameObject* resolve(const std::string& ref) override {
         GameObject* found = nullptr;
@@ -92,6 +96,10 @@ public:
     }
     bool textureExists(const std::string& name) override { return lib_.textureExists(name); }
     bool soundExists(const std::string& name) override { return lib_.soundExists(name); }
+    std::string fileProblem(char kind, const std::string& name) override { return lib_.fileProblem(kind, name); }
+    std::string handlerArgProblem(const std::string& handler, int arg) override {
+        return lib_.handlerArgProblem(handler, arg);
+    }
     const TypeRegistry& registry() const override { return lib_.registry(); }
     void pushElement(size_t i) override { elements_.push_back(i); }
     void popElement() override { elements_.pop_back(); }
@@ -558,9 +566,43 @@ bool ContentLibrary::soundExists(const std::string& name) const {
     return fileIn(root_ / "sounds", name, {".ogg", ".wav"});
 }
 
+std::string ContentLibrary::fileProblem(char kind, const std::string& name) {
+    if (!rules_.file || !isSafeContentName(name)) return {};
+    if (kind == 't' && builtinTextures().count(name)) return {};
+    const std::string key = std::string(1, kind) + (deep_ ? "+" : "-") + name;
+    if (auto it = fileProblems_.find(key); it != fileProblems_.end()) return it->second;
+    std::filesystem::path file;
+    if (kind == 't') {
+        file = root_ / "textures" / (name + ".png");
+    } else if (kind == 's') {
+        file = root_ / "sounds" / (name + ".ogg");
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(file, ec)) file = root_ / "sounds" / (name + ".wav");
+    } else {
+        file = root_ / "meshes" / (name + ".obj");
+    }
+    std::string why = rules_.file(kind, file, deep_);
+    fileProblems_[key] = why;
+    return why;
+}
+
+std::string ContentLibrary::handlerArgProblem(const std::string& handler, int arg) const {
+    return rules_.handlerArg ? rules_.handlerArg(handler, arg, sceneCount()) : std::string();
+}
+
 std::vector<ContentError> ContentLibrary::checkAll() {
     std::vector<ContentError> errors;
+    deep_ = true;
+    // Templates checked by a cheaper look before are looked at again, whole.
+    prefabs_.clear();
+    prefabErrors_.clear();
     if (loadIndex(errors)) {
+        if (sceneCount() == 0)
+            errors.push_back({"scenes/index.json", "", "", "lists no scenes; the game needs at least one to start"});
+        else if (sceneCount() < rules_.scenesByNumber)
+            errors.push_back({"scenes/index.json", "", "",
+                              "lists " + std::to_string(sceneCount()) + " scenes, but the game loads scenes 0 to " +
+                                  std::to_string(rules_.scenesByNumber - 1) + " by number"});
         for (int i = 0; i < sceneCount(); ++i) {
             Engine scratch;
             std::string file = "scenes/" + scenes_[static_cast<size_t>(i)];
@@ -572,6 +614,7 @@ std::vector<ContentError> ContentLibrary::checkAll() {
         if (entry.path().extension() != ".json") continue;
         prefab(entry.path().stem().string(), errors);
     }
+    deep_ = false;
     // A template used by several scenes reports its problems once.
     std::vector<ContentError> unique;
     std::set<std::string> seen;

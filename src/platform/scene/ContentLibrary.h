@@ -7,6 +7,7 @@
 #include "platform/scene/TypeRegistry.h"
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -31,6 +32,17 @@ struct ContentLimits {
     int maxTemplateNesting = 8;
 };
 
+// What the game asks of its content beyond the file format, set by the app.
+struct ContentRules {
+    // The scene list must have at least this many scenes: the game loads them by number.
+    int scenesByNumber = 0;
+    // Why the int argument of a handler is out of range, given the list's length; empty: fine.
+    std::function<std::string(const std::string& handler, int arg, int sceneCount)> handlerArg;
+    // Why a content file ('t' texture, 's' sound, 'm' mesh) cannot be used; empty: fine.
+    // `deep` (--check-content) decodes it whole; a scene load checks what is cheap.
+    std::function<std::string(char kind, const std::filesystem::path& file, bool deep)> file;
+};
+
 // Templates handed out by a library refer to it: keep the library alive for as
 // long as anything may spawn them (the app keeps one for its whole run).
 class ContentLibrary {
@@ -53,7 +65,12 @@ public:
     // A template by name ("car" is templates/car.json), checked on first use; null on errors.
     PrefabRef prefab(const std::string& name, std::vector<ContentError>& errors);
 
+    void setRules(ContentRules rules) { rules_ = std::move(rules); }
+    const ContentRules& rules() const { return rules_; }
     bool textureExists(const std::string& name) const;
+    // Why a named content file cannot be used (checked once a run, by the rules); empty: it can.
+    std::string fileProblem(char kind, const std::string& name);
+    std::string handlerArgProblem(const std::string& handler, int arg) const;
     bool soundExists(const std::string& name) const;
     // Generated textures that exist without a file; the renderer adds its own.
     static std::set<std::string>& builtinTextures();
@@ -83,6 +100,9 @@ private:
     std::map<std::string, PrefabRef> prefabs_;
     std::map<std::string, std::vector<ContentError>> prefabErrors_;
     std::vector<std::string> building_;  // templates being built, to catch loops
+    ContentRules rules_;
+    bool deep_ = false;  // inside checkAll: files are decoded whole
+    std::map<std::string, std::string> fileProblems_;
 };
 
 // The scene list of a content library, as the engine loads scenes.

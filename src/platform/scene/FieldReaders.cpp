@@ -7,6 +7,7 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdio>
 
 namespace lap {
 
@@ -41,6 +42,21 @@ bool readNumber(const json& j, double& out, ReadContext& ctx) {
     return true;
 }
 }  // namespace
+
+bool checkRange(double value, const ValueRange& bounds, ReadContext& ctx) {
+    if (value > bounds.above && value < bounds.below) return true;
+    auto number = [](double d) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%g", d);
+        return std::string(text);
+    };
+    if (bounds.below >= 1e38)
+        ctx.error("must be greater than " + number(bounds.above) + ", not " + number(value));
+    else
+        ctx.error("must lie between " + number(bounds.above) + " and " + number(bounds.below) + " (both left out), not " +
+                  number(value));
+    return false;
+}
 
 void readValue(const json& j, int& out, ReadContext& ctx) {
     double d;
@@ -182,6 +198,10 @@ void readValue(const json& j, TextureRef& out, ReadContext& ctx) {
         ctx.error("there is no texture \"" + n + "\" (content/textures/" + n + ".png)");
         return;
     }
+    if (std::string why = ctx.fileProblem('t', n); !why.empty()) {
+        ctx.error("the texture \"" + n + "\" cannot be used: " + why);
+        return;
+    }
     out.name = n;
 }
 
@@ -197,6 +217,10 @@ void readValue(const json& j, SoundRef& out, ReadContext& ctx) {
     }
     if (!ctx.soundExists(n)) {
         ctx.error("there is no sound \"" + n + "\" (content/sounds/" + n + ".ogg or .wav)");
+        return;
+    }
+    if (std::string why = ctx.fileProblem('s', n); !why.empty()) {
+        ctx.error("the sound \"" + n + "\" cannot be used: " + why);
         return;
     }
     out.name = n;
@@ -242,6 +266,11 @@ void readValue(const json& j, Handler& out, ReadContext& ctx) {
         ctx.error(def->takesInt ? h + " needs an \"arg\"" : h + " takes no \"arg\"");
         return;
     }
+    if (out.arg)
+        if (std::string why = ctx.handlerArgProblem(h, *out.arg); !why.empty()) {
+            ctx.error(why);
+            return;
+        }
     std::string ref = j["target"].get<std::string>();
     Handler* target = &out;
     std::type_index type = info->type;

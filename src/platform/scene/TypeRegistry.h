@@ -35,6 +35,15 @@ class TypeRegistry;
 
 enum class Need { Needed, Optional };
 
+// The range a physical value must lie in (a mass, a collider size, a field of
+// view): outside it the engine would make nonsense, so the loader refuses it.
+// Both ends are left out of the range.
+struct ValueRange {
+    double above;
+    double below;
+};
+inline constexpr ValueRange kPositive{0, 3.0e38};
+
 struct FieldDef {
     std::string name;
     std::string kind;  // "int", "float", "object", "Text", "list of float"... for messages and tools
@@ -80,6 +89,12 @@ public:
     virtual PrefabRef prefab(const std::string& name) = 0;
     virtual bool textureExists(const std::string& name) = 0;
     virtual bool soundExists(const std::string& name) = 0;
+    // Why the content file of that kind ('t' texture, 's' sound, 'm' mesh) and
+    // name cannot be used, checked once a run; empty when it can.
+    virtual std::string fileProblem(char kind, const std::string& name) = 0;
+    // Why a handler's int argument is out of range ("Menu.SceneChanger" and a
+    // scene the list does not have); empty when it is fine.
+    virtual std::string handlerArgProblem(const std::string& handler, int arg) = 0;
     virtual const TypeRegistry& registry() const = 0;
     // Narrows messages to an element of a list: "racerCars[3]".
     virtual void pushElement(size_t index) = 0;
@@ -100,6 +115,12 @@ void readValue(const nlohmann::json& j, SoundRef& out, ReadContext& ctx);
 void readValue(const nlohmann::json& j, Handler& out, ReadContext& ctx);
 // Component references: "#id" or a path naming an object that has the
 // component; `find` picks it from the object, `assign` stores it once resolved.
+// False (with an error at the field) when a number lies outside `bounds`.
+bool checkRange(double value, const ValueRange& bounds, ReadContext& ctx);
+inline bool checkRangeOf(float v, const ValueRange& b, ReadContext& ctx) { return checkRange(v, b, ctx); }
+inline bool checkRangeOf(const Vec3& v, const ValueRange& b, ReadContext& ctx) {
+    return checkRange(v.x, b, ctx) && checkRange(v.y, b, ctx) && checkRange(v.z, b, ctx);
+}
 void readComponentRef(const nlohmann::json& j, ReadContext& ctx, const std::string& typeName,
                       std::function<Component*(GameObject&)> find, std::function<void(Component*)> assign);
 bool jsonIsArray(const nlohmann::json& j);
@@ -190,6 +211,21 @@ public:
             };
             f.needed = need == Need::Needed;
         }
+        info_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    // A number (or each part of a vector) that must lie within `bounds`.
+    template <class V>
+    TypeBuilder& field(const char* name, V T::*member, ValueRange bounds) {
+        FieldDef f;
+        f.name = name;
+        f.kind = kindName<V>();
+        f.read = [member, bounds](Component& c, const nlohmann::json& j, ReadContext& ctx) {
+            V v = static_cast<T&>(c).*member;
+            readValue(j, v, ctx);
+            if (checkRangeOf(v, bounds, ctx)) static_cast<T&>(c).*member = v;
+        };
         info_.fields.push_back(std::move(f));
         return *this;
     }

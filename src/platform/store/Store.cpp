@@ -345,8 +345,9 @@ bool Store::attach() {
                    " but saves nothing; quit the other copy to save again.");
     return false;
   }
-  Rows rows;
-  if (lock == Lock::Failed || !openConnection(why, file_.c_str(), kReadWrite, vfs_.empty() ? nullptr : vfs_.c_str())) {
+  // The file cannot be written: show what it holds, or, when even that cannot be
+  // read, save nothing this session rather than write over what it may hold.
+  const auto cannotWrite = [&](const std::string& writeWhy) {
     std::string readWhy;
     if (firstLook && !loadReadOnly(readWhy)) {
       stopSaving("Saved progress cannot be read: progress is not saved", "it cannot be read",
@@ -354,9 +355,12 @@ bool Store::attach() {
                      "), so the game goes on without it and saves nothing, so as not to write over it.");
       return false;
     }
-    fail(why);
+    fail(writeWhy);
     return false;
-  }
+  };
+  Rows rows;
+  if (lock == Lock::Failed || !openConnection(why, file_.c_str(), kReadWrite, vfs_.empty() ? nullptr : vfs_.c_str()))
+    return cannotWrite(why);
   Check check = inspect(why, rows);
   if (check == Check::Broken) {
     closeDb();
@@ -377,15 +381,7 @@ bool Store::attach() {
   }
   if (check == Check::Unreadable) {
     closeDb();
-    std::string readWhy;
-    if (firstLook && !loadReadOnly(readWhy)) {
-      stopSaving("Saved progress cannot be read: progress is not saved", "it cannot be read",
-                 "Saved progress in " + file_.string() + " cannot be read (" + why +
-                     "), so the game goes on without it and saves nothing, so as not to write over it.");
-      return false;
-    }
-    fail(why);
-    return false;
+    return cannotWrite(why);
   }
   // Load what the file holds even if it then turns out not to be writable.
   merge(rows);

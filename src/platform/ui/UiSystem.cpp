@@ -234,11 +234,23 @@ void UiSystem::draw2D(Renderer& r, Engine& engine) {
         }
     }
     if (touchControlsShown(engine) && !overlay_.shown()) drawTouchControls(r, engine);
+    if (!notice_.empty()) drawNotice(r);
+    if (!note_.empty()) drawCornerNote(r);
     if (overlay_.shown()) drawOverlay(r);
     if (builtVersion_ != lastCollected_) {
         painter_->collect();
         lastCollected_ = builtVersion_;
     }
+}
+
+void UiSystem::drawCornerNote(Renderer& r) {
+    const float s = canvas().scale;
+    const int px = std::max(10, static_cast<int>(std::lround(22 * s)));
+    const TextureHandle& t = painter_->string("corner.note", note_, px, false, TextAlign::Left);
+    if (!t) return;
+    const float pad = std::round(8 * s), tw = static_cast<float>(t.width), th = static_cast<float>(t.height);
+    r.drawRect(pad, pad, tw + 2 * pad, th + pad, Color{0, 0, 0, 0.6f});
+    r.drawRect(2 * pad, std::round(1.5f * pad), tw, th, Color::white(), &t);
 }
 
 void UiSystem::drawTouchControls(Renderer& r, const Engine& engine) {
@@ -266,6 +278,18 @@ void UiSystem::drawTouchControls(Renderer& r, const Engine& engine) {
             r.drawRect(std::round(b.x + (b.w - t.width) / 2), std::round(b.y + (b.h - t.height) / 2),
                        static_cast<float>(t.width), static_cast<float>(t.height), Color{1, 1, 1, 0.9f}, &t);
     }
+}
+
+void UiSystem::drawNotice(Renderer& r) {
+    const CanvasScale c = canvas();
+    const float s = c.scale;
+    const TextureHandle& t =
+        painter_->string("notice", notice_, std::max(1, static_cast<int>(std::lround(26 * s))), true, TextAlign::Center);
+    const float h = std::round(44 * s);
+    r.drawRect(0, 0, c.width * s, h, Color{0.55f, 0.08f, 0.06f, 0.88f});
+    if (t)
+        r.drawRect(std::round((c.width * s - t.width) / 2), std::round((h - t.height) / 2), static_cast<float>(t.width),
+                   static_cast<float>(t.height), Color::white(), &t);
 }
 
 void UiSystem::drawOverlay(Renderer& r) {

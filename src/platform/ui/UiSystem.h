@@ -46,6 +46,14 @@ public:
     void draw2D(Renderer& renderer, Engine& engine) override;
 
     Overlay& overlay() { return overlay_; }
+    // One line across the top of the screen, above the scene's UI and below an
+    // overlay card (progress not being saved...); empty: none. Takes no input.
+    void setNotice(const std::string& text) { notice_ = text; }
+    const std::string& notice() const { return notice_; }
+    // A line of diagnostics in the top-left corner, above the scene's UI and
+    // below the overlay card (the F3 frame figures); empty: none.
+    void setCornerNote(const std::string& text) { note_ = text; }
+    const std::string& cornerNote() const { return note_; }
     // Show the driving controls even before a finger touches the screen (--touch).
     void setTouchControlsForced(bool on) { touchForced_ = on; }
     // Shown when forced or once a touch was seen, in a scene with a "Player" car.
@@ -79,6 +87,8 @@ private:
     void drawTouchControls(Renderer& r, const Engine& engine);
     int labelPixels(const Text& text) const;
     void drawOverlay(Renderer& r);
+    void drawNotice(Renderer& r);
+    void drawCornerNote(Renderer& r);
 
     PointerState* pointers_;
     std::vector<Node> nodes_;
@@ -87,7 +97,9 @@ private:
     const Engine* builtFor_ = nullptr;
     int screenW_ = 1280, screenH_ = 720;
     Overlay overlay_;
+    std::string notice_;
     bool touchForced_ = false;
+    std::string note_;
     // Pointer id -> the button it went down on, while it is held.
     std::unordered_map<int64_t, Handle> captured_;
     std::unique_ptr<TextPainter> painter_;

@@ -322,9 +322,10 @@ struct VehicleSystem::Impl {
             target = cam.follow_.get();
         }
         if (!target) return;
+        // Placed from the pose the target is drawn at, so the two move as one on screen.
         const Transform& tt = target->transform();
-        const Vec3 at = tt.position();
-        const Vec3 f = tt.forward();
+        const Vec3 at = tt.renderPosition();
+        const Vec3 f = tt.renderRotation() * kForward;
         const float heading = (f.x * f.x + f.z * f.z > 1e-6f) ? det::atan2(f.x, f.z) : cam.yaw_;
         if (!cam.placed_) {
             cam.yaw_ = heading;

@@ -44,6 +44,7 @@ struct WholeRun {
     int scene;
     const char* seconds;
 };
+void PrintTo(const WholeRun& r, std::ostream* os) { *os << r.name << " (scene " << r.scene << ", " << r.seconds << " s)"; }
 
 class Determinism : public ::testing::TestWithParam<WholeRun> {};
 

@@ -1,7 +1,8 @@
 // The shipped front scenes loaded in-process: the showroom car's paint, the
 // label and buttons of the garage, and the car and banner of the loading and
-// result scenes must follow the selection for all eight selections. The
-// texture lists are authored by hand, so an entry out of place shows up here.
+// result scenes, and the player's car in the chase and on the endless road,
+// must follow the selection for all eight selections. The texture lists are
+// authored by hand, so an entry out of place shows up here.
 #include "app/App.h"
 #include "garage/CarSellection.h"
 #include "platform/core/Engine.h"
@@ -50,7 +51,7 @@ protected:
     ContentLibrary lib{LAPLINE_CONTENT_DIR, reg};
 };
 
-TEST_F(FrontLooks, TheLoadingAndResultScenesShowTheCarAndBannerOfTheSelection) {
+TEST_F(FrontLooks, TheLoadingResultAndRunScenesShowTheCarAndBannerOfTheSelection) {
     const struct {
         const char* scene;
         std::vector<const char*> paint;  // renderers that wear the selection's paint
@@ -59,6 +60,8 @@ TEST_F(FrontLooks, TheLoadingAndResultScenesShowTheCarAndBannerOfTheSelection) {
         {"loading.json", {"RaceCar/Body"}, nullptr},
         {"won.json", {"Stage/Car/Body"}, "Stage/Banner"},
         {"lost.json", {"Stage/Car/Body"}, "Stage/Banner"},
+        {"chase.json", {"PlayerCar/Body"}, nullptr},
+        {"endless.json", {"PlayerCar/Roll/Body"}, nullptr},
     };
     for (const auto& s : scenes)
         for (int k = 0; k < 8; ++k) {

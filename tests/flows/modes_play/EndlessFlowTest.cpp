@@ -6,12 +6,14 @@
 #include "GameRun.h"
 #include "garage/GameManagerScript.h"
 #include "platform/core/Engine.h"
+#include "platform/physics/Colliders.h"
 #include "platform/render/TexturePatterns.h"
 #include "support/InProcessGame.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -52,13 +54,20 @@ TEST(EndlessFlow, RampFlightsEarnTenPointsALoopUntilThePauseMenuLeadsToTheTitle)
     EXPECT_NEAR(title.frame / 60.0 - title.time, 7.0, 0.1);
 }
 
-TEST(EndlessFlow, TheRoadStaysUnderTheCarAndTheSceneryItSpawnsDoesNotPileUp) {
-    GameManagerScript::pointCount = 0;
-    GameManagerScript::sliderCount = 0;
-    registerGeneratedTextures();
+// The endless road in this process, with the shared counters as a fresh launch has them.
+class EndlessInProcess : public ::testing::Test {
+protected:
+    void SetUp() override {
+        GameManagerScript::pointCount = 0;
+        GameManagerScript::sliderCount = 0;
+        registerGeneratedTextures();
+        registerAllTypes(reg);
+    }
     TypeRegistry reg;
-    registerAllTypes(reg);
-    InProcessGame game(LAPLINE_CONTENT_DIR, reg);
+    InProcessGame game{LAPLINE_CONTENT_DIR, reg};
+};
+
+TEST_F(EndlessInProcess, TheRoadStaysUnderTheCarAndTheSceneryItSpawnsDoesNotPileUp) {
     std::string error;
     ASSERT_TRUE(game.start(kEndless, kScript, error)) << error;
     Engine& e = game.engine;
@@ -103,6 +112,51 @@ TEST(EndlessFlow, TheRoadStaysUnderTheCarAndTheSceneryItSpawnsDoesNotPileUp) {
     EXPECT_GT(furthestBehind, 5 * 120 / 3.6f) << "metres a copy lay behind the car: its drums had their 5 s";
     EXPECT_LT(furthestBehind, 340) << "metres a copy lay behind the car";
     EXPECT_LE(most, atStart + 8 * 40) << "started with " << atStart;
+}
+
+// The drums of every scenery copy stand on the road, so the car meets them:
+// each one it has passed goes soft 3 s after the car left it and removes
+// itself 5 s after, while its scenery copy is still there to show it, and
+// every third drum to start puts up its warning sign where it can be seen.
+TEST_F(EndlessInProcess, TheDrumsOnTheRoadCollapseAndGoOnTheirOwnTiming) {
+    std::string error;
+    ASSERT_TRUE(game.start(kEndless, "0 autodrive on\n", error)) << error;
+    Engine& e = game.engine;
+    size_t copiesSeen = 0, withDrums = 0, collapsedSeen = 0, goneWhileCopyLives = 0, signsShown = 0, signsOffRoad = 0;
+    for (int frame = 0; frame < 60 * 60; ++frame) {
+        e.frame(1.0f / 60);
+        if (frame % 30) continue;
+        for (GameObject* copy : e.roots()) {
+            if (copy->name != "Scenery") continue;
+            ++copiesSeen;
+            GameObject* drums = nullptr;
+            for (size_t c = 0; c < copy->childCount(); ++c)
+                if (copy->child(c)->name == "Drums") drums = copy->child(c);
+            if (!drums) {
+                ++goneWhileCopyLives;
+                continue;
+            }
+            ++withDrums;
+            for (size_t c = 0; c < drums->childCount(); ++c) {
+                GameObject* part = drums->child(c);
+                if (part->name == "Hint" && part->activeInHierarchy()) {
+                    ++signsShown;
+                    if (std::abs(part->transform().position().z) > 7.5f) ++signsOffRoad;
+                }
+                if (part->name.rfind("Drum", 0) != 0) continue;
+                ASSERT_LT(std::abs(part->transform().position().z), 7.5f) << "a drum off the 15 m road";
+                const BoxCollider* box = part->getComponent<BoxCollider>();
+                if (box && box->isTrigger) ++collapsedSeen;
+            }
+        }
+    }
+    EXPECT_GT(copiesSeen, 0u);
+    EXPECT_GT(collapsedSeen, 0u) << "no drum ever went soft while it stood";
+    EXPECT_GT(goneWhileCopyLives, 0u) << "no drum ever removed itself before its scenery went";
+    // One drum in three: between a fifth and a half of the sightings, allowing for the sampling.
+    EXPECT_GT(signsShown * 5, withDrums) << signsShown << " signs up in " << withDrums << " drum sightings";
+    EXPECT_LT(signsShown * 2, withDrums) << signsShown << " signs up in " << withDrums << " drum sightings";
+    EXPECT_EQ(signsOffRoad, 0u);
 }
 
 }  // namespace

@@ -101,7 +101,8 @@ TEST_P(EveryRoad, IsOneSmoothLineAndWhatStandsOnItStandsOnIt) {
     for (const Vec3& p : ar->points) EXPECT_LT(std::fabs(lap->lateral(p)), 0.05f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Races, EveryRoad, ::testing::Range(0, 8));
+INSTANTIATE_TEST_SUITE_P(Races, EveryRoad, ::testing::Range(0, 8),
+                         [](const auto& info) { return "race" + std::to_string(info.param); });
 
 TEST_F(RaceRoads, ACarSteeredIntoTheWallStaysInsideItCrawlsOnTheGrassAndIsBackRacingSoonAfter) {
     // Into the first bend of the forest road flat out, then hard right into the wall.

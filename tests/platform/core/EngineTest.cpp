@@ -43,6 +43,26 @@ TEST_F(EngineTest, StartsComeBeforeAnyUpdateAndLateStepsAfterEveryUpdate) {
     EXPECT_EQ(events, (std::vector<std::string>{"a.update", "b.update", "a.late", "b.late"}));
 }
 
+struct Waiter : Recorder {
+    void start() override {
+        Recorder::start();
+        startSequence(Wait());
+    }
+    Sequence Wait() {
+        co_await wait(0.1f);
+        events.push_back(id + ".resume");
+    }
+};
+
+TEST_F(EngineTest, ASequenceResumesAfterEveryPerFrameStepAndBeforeTheLateSteps) {
+    addRecorder(engine.createObject("a"), "a");
+    engine.createObject("w")->addComponent<Waiter>()->id = "w";
+    engine.frame(0.1f);
+    events.clear();
+    engine.frame(0.1f);
+    EXPECT_EQ(events, (std::vector<std::string>{"a.update", "w.update", "w.resume", "a.late", "w.late"}));
+}
+
 TEST_F(EngineTest, TriggerEntryIsSeenBeforeThePerFrameStepOfTheSameFrame) {
     GameObject* box = engine.createObject("box");
     addRecorder(box, "box");

@@ -1,6 +1,9 @@
 // Trigger entries and exits: both sides hear them with the right collider,
 // a child collider's body hears them too, and the activation rules hold
-// (switching off drops overlaps silently, switching on inside reports entry).
+// (switching off drops overlaps silently, switching on inside reports entry,
+// off and on inside one frame is an exit and a new entry), objects made in a
+// start step join in the next frame, and a handler that switches an object
+// off stops the reports still queued for it.
 #include "PhysicsRig.h"
 
 #include <gmock/gmock.h>
@@ -209,6 +212,102 @@ TEST(Triggers, AtTimeScaleZeroNothingMovesAndNothingIsReported) {
     rig.engine.setTimeScale(1);
     rig.frames(1);
     EXPECT_THAT(rig.take(), UnorderedElementsAre("Gate.enter:Late", "Late.enter:Gate"));
+}
+
+// Writes "<object>.start" into the rig's log.
+struct StartNote : Behaviour {
+    TriggerLog* log = nullptr;
+    void start() override { log->lines.push_back(gameObject().name + ".start"); }
+};
+
+// Makes a crate inside the gate from its start step.
+struct CrateMaker : Behaviour {
+    PhysicsRig* rig = nullptr;
+    void start() override {
+        GameObject* crate = rig->object("Crate", {0, 0, 0});
+        rig->box(crate, {1, 1, 1});
+        crate->addComponent<StartNote>()->log = &rig->log;
+    }
+};
+
+TEST(Triggers, AnObjectMadeInAStartStepJoinsInTheNextFrameAfterItsOwnStart) {
+    PhysicsRig rig;
+    rig.box(rig.object("Gate", {0, 0, 0}), {4, 4, 4}, true);
+    rig.engine.createObject("Maker")->addComponent<CrateMaker>()->rig = &rig;
+    rig.frames(1);
+    EXPECT_THAT(rig.take(), IsEmpty()) << "the crate is made, and is not in the world yet";
+    rig.frames(1);
+    const std::vector<std::string> lines = rig.take();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "Crate.start");
+    EXPECT_THAT(std::vector<std::string>(lines.begin() + 1, lines.end()),
+                UnorderedElementsAre("Gate.enter:Crate", "Crate.enter:Gate"));
+}
+
+// A crate resting inside a gate; one of them (or the gate's parent) is
+// switched off and on again between two steps, by code between frames or by
+// a behaviour's per-frame step.
+TEST(Triggers, OffAndOnInsideOneFrameIsAnExitAndANewEntry) {
+    struct Toggle : Behaviour {
+        GameObject* target = nullptr;
+        void update() override {
+            if (!target) return;
+            target->setActive(false);
+            target->setActive(true);
+            target = nullptr;
+        }
+    };
+    for (const char* which : {"Crate", "Gate", "Zone", "Gate, from a per-frame step"}) {
+        SCOPED_TRACE(which);
+        PhysicsRig rig;
+        GameObject* zone = rig.engine.createObject("Zone");
+        GameObject* gate = rig.object("Gate", {0, 0, 0}, zone);
+        rig.box(gate, {4, 4, 4}, true);
+        GameObject* crate = rig.object("Crate", {0, 0, 0});
+        rig.box(crate, {1, 1, 1});
+        auto* toggle = rig.engine.createObject("Toggler")->addComponent<Toggle>();
+        rig.frames(2);
+        ASSERT_THAT(rig.take(), UnorderedElementsAre("Gate.enter:Crate", "Crate.enter:Gate"));
+        const std::string w = which;
+        GameObject* target = w == "Crate" ? crate : w == "Zone" ? zone : gate;
+        if (w.find("per-frame") != std::string::npos) {
+            toggle->target = target;
+            rig.frames(1);
+        } else {
+            target->setActive(false);
+            target->setActive(true);
+        }
+        rig.frames(1);
+        const std::vector<std::string> lines = rig.take();
+        ASSERT_EQ(lines.size(), 4u) << ::testing::PrintToString(lines);
+        EXPECT_THAT(std::vector<std::string>(lines.begin(), lines.begin() + 2),
+                    UnorderedElementsAre("Gate.exit:Crate", "Crate.exit:Gate"));
+        EXPECT_THAT(std::vector<std::string>(lines.begin() + 2, lines.end()),
+                    UnorderedElementsAre("Gate.enter:Crate", "Crate.enter:Gate"));
+        rig.frames(5);
+        EXPECT_THAT(rig.take(), IsEmpty());
+    }
+}
+
+// One crate arrives in two gates in the same step; the first gate to hear of
+// it switches the second one off, which then hears nothing, nor does the crate
+// hear of it.
+TEST(Triggers, AnObjectSwitchedOffByAnEarlierHandlerHearsNoMoreOfThatStep) {
+    struct Closer : Behaviour {
+        GameObject* other = nullptr;
+        void onTriggerEnter(Collider&) override { other->setActive(false); }
+    };
+    PhysicsRig rig;
+    GameObject* crate = rig.object("Crate", {-3, 0, 0});
+    rig.box(crate, {1, 1, 4});
+    rig.drifter(crate, {6, 0, 0});
+    GameObject* first = rig.object("First", {0, 0, -1.5f});
+    rig.box(first, {1, 4, 1}, true);
+    GameObject* second = rig.object("Second", {0, 0, 1.5f});
+    rig.box(second, {1, 4, 1}, true);
+    first->addComponent<Closer>()->other = second;
+    rig.frames(30);  // the crate is in both gates by now
+    EXPECT_THAT(rig.take(), UnorderedElementsAre("First.enter:Crate", "Crate.enter:First"));
 }
 
 }  // namespace

@@ -53,6 +53,26 @@ TEST(BuiltinMeshes, UnitShapesFitTheirStatedSizes) {
     }
 }
 
+TEST(MeshBounds, AMeshBuiltAwayFromItsOriginGetsATightSphere) {
+    // A stretch of road built where it lies, its origin far behind it: culling
+    // by a sphere about the origin would draw it from everywhere.
+    MeshData road;
+    for (float z : {100.0f, 104.0f})
+        for (float x : {-2.0f, 2.0f}) road.vertices.push_back({{x, -1, z}, {0, 1, 0}, {0, 0}});
+    Vec3 centre;
+    float radius = 0;
+    road.bounds(centre, radius);
+    EXPECT_NEAR(centre.x, 0.0f, 1e-4f);
+    EXPECT_NEAR(centre.y, -1.0f, 1e-4f);
+    EXPECT_NEAR(centre.z, 102.0f, 1e-4f);
+    EXPECT_NEAR(radius, std::sqrt(8.0f), 1e-4f);
+    for (const char* m : {"box", "sphere", "car_body"}) {
+        MeshData d = makeBuiltinMesh(m);
+        d.bounds(centre, radius);
+        for (const Vertex& v : d.vertices) EXPECT_LE(glm::distance(v.position, centre), radius + 1e-4f) << m;
+    }
+}
+
 TEST(ObjMeshes, PolygonsBecomeTrianglesFacingTheSameWayAfterTheFlip) {
     // A unit square facing +Z in the file's right-handed frame, so -Z in the game's.
     MeshData m;

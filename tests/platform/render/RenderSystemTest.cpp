@@ -7,6 +7,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/StbImage.h"
+#include "platform/store/Store.h"
 
 #include <filesystem>
 
@@ -82,6 +83,35 @@ TEST_F(Screenshots, AnUnwritableTargetIsReportedNotIgnored) {
     engine.frame(1.0f / 60);
     EXPECT_TRUE(rs.captureDone());
     EXPECT_FALSE(rs.captureError().empty());
+    engine.removeSystem(&rs);
+}
+
+}  // namespace
+}  // namespace lap::test
+
+namespace lap::test {
+namespace {
+
+// The player's choice (the store key the settings switch writes) and the
+// command line's, which wins, decide the 3D view's scale.
+TEST_F(Screenshots, TheStoredChoiceAndTheCommandLineSetTheViewsScale) {
+    RenderSystem rs(renderer, &window);
+    engine.addSystem(&rs);
+    struct Case {
+        int stored;
+        float commandLine;  // < 0: none given
+        float scale;
+    };
+    // Once given, the command line's scale holds for the run: those cases go last.
+    const Case cases[] = {{0, -1, 1.0f}, {80, -1, 0.8f}, {10, -1, RenderScale::kLowest}, {80, 1.0f, 1.0f}, {100, 0.7f, 0.7f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        engine.store().setInt(RenderScale::kStoreKey, c.stored);
+        if (c.commandLine >= 0) rs.overrideScale(c.commandLine);
+        engine.frame(1.0f / 60);
+        EXPECT_FLOAT_EQ(renderer.renderScale(), c.scale);
+        EXPECT_EQ(renderer.stats().viewWidth, static_cast<int>(std::lround(kWidth * c.scale)));
+    }
     engine.removeSystem(&rs);
 }
 

@@ -177,6 +177,16 @@ TEST_F(UiPixels, TheOverlayCardCoversTheSceneUiWithItsCloseButtonOnTop) {
     (void)under;
 }
 
+TEST_F(UiPixels, ACornerNoteShowsTopLeftUntilCleared) {
+    Screenshot empty = draw();
+    ui.setCornerNote("60.0 fps   frame 16.7 ms median, 17.9 ms p99");
+    Screenshot s = draw();
+    EXPECT_GT(changed(empty, s, 0, 0, 160, 20), 200) << "the note and its backing";
+    EXPECT_EQ(changed(empty, s, 0, 40, 320, 180), 0) << "nothing below it";
+    ui.setCornerNote("");
+    EXPECT_EQ(changed(empty, draw(), 0, 0, 320, 180), 0);
+}
+
 // --- layout ----------------------------------------------------------------------
 
 TEST(UiLayout, RectanglesFollowAnchorsPivotAndOffset) {
@@ -366,6 +376,26 @@ TEST_F(UiClicks, AnOverlayCardTakesEveryClickUntilItsCloseButtonIsPressed) {
     EXPECT_EQ(closed, 1);
     click(640, 360);
     EXPECT_EQ(n, 1);
+}
+
+// The driving buttons show in a scene with a player's car once a finger was
+// seen, and go while the game is paused, so the pause panel under them can
+// be read and pressed; a tap where a driving button was then reaches the panel.
+TEST_F(UiClicks, TheTouchDrivingButtonsHideWhilePaused) {
+    engine.createObject("Car")->tag = "Player";
+    ui.setTouchControlsForced(true);
+    EXPECT_TRUE(ui.touchControlsShown(engine));
+    const ScreenRect go = ui.touchControls()[TouchButton::Throttle];
+    int resumes = 0;
+    button("Resume", go.x, go.y, go.w, go.h, &resumes);
+    engine.setTimeScale(0);
+    EXPECT_FALSE(ui.touchControlsShown(engine));
+    click(go.x + go.w / 2, go.y + go.h / 2);
+    EXPECT_EQ(resumes, 1) << "the tap went to a hidden driving button";
+    engine.setTimeScale(1);
+    EXPECT_TRUE(ui.touchControlsShown(engine));
+    click(go.x + go.w / 2, go.y + go.h / 2);
+    EXPECT_EQ(resumes, 1) << "playing, the driving button takes it";
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// The chase camera: behind the car at exactly its follow distance and height,
-// looking at it; a distance written at run time is used in the next frame;
+// The chase camera: behind the car (where it is drawn, between physics
+// steps) at exactly its follow distance and height, looking at it; a distance written at run time is used in the next frame;
 // without a target it follows the player and swings round smoothly.
 #include "CarRig.h"
 
@@ -20,9 +20,9 @@ struct Chase {
         cam = rig.engine.createObject("Camera")->addComponent<VehicleCamera>();
         if (withTarget) cam->target = car;
     }
-    Vec3 offset() const { return cam->transform().position() - car->transform().position(); }
+    Vec3 offset() const { return cam->transform().position() - car->transform().renderPosition(); }
     float behind() const {
-        Vec3 f = car->transform().forward();
+        Vec3 f = car->transform().renderRotation() * kForward;
         return -glm::dot(glm::normalize(Vec3(f.x, 0, f.z)), offset());
     }
     float flatDistance() const { return glm::length(offset() * Vec3(1, 0, 1)); }
@@ -36,7 +36,7 @@ TEST(ChaseCamera, KeepsItsDistanceBehindAndAboveTheCarLookingAtIt) {
         ASSERT_NEAR(c.flatDistance(), 6.0f, 1e-3f);
         ASSERT_NEAR(c.offset().y, 2.2f, 1e-3f);
         ASSERT_NEAR(c.behind(), 6.0f, 0.05f);
-        Vec3 look = glm::normalize(c.car->transform().position() + Vec3(0, 1, 0) - c.cam->transform().position());
+        Vec3 look = glm::normalize(c.car->transform().renderPosition() + Vec3(0, 1, 0) - c.cam->transform().position());
         ASSERT_GT(glm::dot(c.cam->transform().forward(), look), 0.9999f);
     }
     c.cam->distance = 6.5f;

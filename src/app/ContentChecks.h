@@ -1,0 +1,16 @@
+// What this game asks of its content beyond the file format: the scenes it
+// loads by number, scene buttons that name a scene the list has, and texture,
+// sound and mesh files that can really be decoded.
+#pragma once
+
+#include "platform/scene/ContentLibrary.h"
+
+namespace lap {
+
+ContentRules gameContentRules();
+
+// Why a WAV file cannot be played (empty, cut short, not PCM chunks); empty when
+// it can. Reads only the chunk headers, so it is cheap enough for every load.
+std::string wavProblem(const std::string& bytes);
+
+}  // namespace lap
