@@ -21,6 +21,8 @@ namespace {
 constexpr float kTippedUp = 0.5f;  // the car's up below this (60 degrees over): on its roof or side
 constexpr float kLift = 0.6f;      // metres above the road a car is put back at
 constexpr float kBackOff = 6;      // metres behind where a car without a route point stood
+constexpr float kStillSpeed = 1.5f;  // metres per second
+constexpr float kTurnedAway = 0.9f;   // cosine of 25 degrees
 }  // namespace
 
 void CarRescue::start() {
@@ -41,12 +43,17 @@ void CarRescue::update() {
         const Transform& t = rb->transform();
         w.tipped = t.up().y < kTippedUp ? w.tipped + dt : 0;
         w.outside = lap && std::fabs(lap->lateral(t.position())) > outside ? w.outside + dt : 0;
-        bool lost = t.position().y < floorY || w.tipped > tippedSeconds || w.outside > outsideSeconds;
+        // Nose to a wall in a bend: standing, and turned more than 25 degrees off the road.
+        const bool still = glm::length(rb->velocity()) < kStillSpeed;
+        const bool turnedAway = lap && glm::dot(t.forward(), lap->direction(t.position().x)) < kTurnedAway;
+        w.wedged = still && turnedAway ? w.wedged + dt : 0;
+        bool lost = t.position().y < floorY || w.tipped > tippedSeconds || w.outside > outsideSeconds ||
+                    w.wedged > wedgedSeconds;
         if (const auto* ai = rb->gameObject().getComponent<AiVehicleController>())
             lost = lost || (ai->enabled && ai->driver().troubleTime() > stuckSeconds);
         if (!lost) continue;
         putBack(*rb);
-        w.tipped = w.outside = 0;
+        w.tipped = w.outside = w.wedged = 0;
     }
 }
 

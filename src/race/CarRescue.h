@@ -1,6 +1,7 @@
 // The last guard of a race: a car that has fallen below the world, has
 // lain on its roof or side for more than two seconds, has been thrown past
-// the walls, or (driven by the computer) has been stuck for several seconds, is put back on the road at
+// the walls, has stood still nose to a wall (turned away from the road) for
+// a few seconds, or (driven by the computer) has been stuck for several seconds, is put back on the road at
 // the last point it reached, facing along the road and standing still. The
 // player's car goes to its respawn point instead, when it has one.
 #pragma once
@@ -23,6 +24,7 @@ public:
     float stuckSeconds = 6;      // a computer driver stuck longer than this
     float outside = 15;          // metres from the centre line: past the walls
     float outsideSeconds = 1;    // past the walls longer than this
+    float wedgedSeconds = 4;     // standing still, turned away from the road, longer than this
 
     void start() override;
     void update() override;
@@ -35,6 +37,7 @@ private:
         Ref<RigidBody> body;
         float tipped = 0;   // seconds on its roof or side
         float outside = 0;  // seconds past the walls
+        float wedged = 0;   // seconds standing still turned away from the road
     };
     void putBack(RigidBody& rb);
     std::vector<Watched> cars_;

@@ -3,6 +3,8 @@
 // first and second derivatives.
 #include "track/RoadLine.h"
 
+#include "platform/core/DetMath.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -29,43 +31,38 @@ int RoadLine::segment(float x) const {
     return std::clamp(i, 0, static_cast<int>(points_.size()) - 2);
 }
 
-namespace {
-struct Piece {
-    float h, t, z0, z1, m0, m1;  // width, position in [0, 1], ends and end slopes times width
+// The Hermite piece under x: its ends, their slopes times its width, its
+// width and where x lies in it (0 to 1).
+struct RoadLine::Piece {
+    float z0, z1, m0, m1, h, t;
 };
-}  // namespace
+
+RoadLine::Piece RoadLine::pieceAt(float x) const {
+    const size_t i = static_cast<size_t>(segment(x));
+    const Vec2 a = points_[i], b = points_[i + 1];
+    const float h = b.x - a.x;
+    return {a.y, b.y, h * slopes_[i], h * slopes_[i + 1], h, std::clamp((x - a.x) / h, 0.0f, 1.0f)};
+}
 
 float RoadLine::z(float x) const {
     if (empty()) return points_.empty() ? 0.0f : points_[0].y;
-    const int i = segment(x);
-    const Vec2 a = points_[size_t(i)], b = points_[size_t(i) + 1];
-    const float h = b.x - a.x;
-    const float t = std::clamp((x - a.x) / h, 0.0f, 1.0f);
-    const float t2 = t * t, t3 = t2 * t;
-    return (2 * t3 - 3 * t2 + 1) * a.y + (t3 - 2 * t2 + t) * h * slopes_[size_t(i)] + (-2 * t3 + 3 * t2) * b.y +
-           (t3 - t2) * h * slopes_[size_t(i) + 1];
+    const Piece p = pieceAt(x);
+    const float t = p.t, t2 = t * t, t3 = t2 * t;
+    return (2 * t3 - 3 * t2 + 1) * p.z0 + (t3 - 2 * t2 + t) * p.m0 + (-2 * t3 + 3 * t2) * p.z1 + (t3 - t2) * p.m1;
 }
 
 float RoadLine::slope(float x) const {
     if (empty()) return 0;
-    const int i = segment(x);
-    const Vec2 a = points_[size_t(i)], b = points_[size_t(i) + 1];
-    const float h = b.x - a.x;
-    const float t = std::clamp((x - a.x) / h, 0.0f, 1.0f);
-    const float t2 = t * t;
-    const float d = (6 * t2 - 6 * t) * a.y + (3 * t2 - 4 * t + 1) * h * slopes_[size_t(i)] + (-6 * t2 + 6 * t) * b.y +
-                    (3 * t2 - 2 * t) * h * slopes_[size_t(i) + 1];
-    return d / h;
+    const Piece p = pieceAt(x);
+    const float t = p.t, t2 = t * t;
+    return ((6 * t2 - 6 * t) * p.z0 + (3 * t2 - 4 * t + 1) * p.m0 + (-6 * t2 + 6 * t) * p.z1 + (3 * t2 - 2 * t) * p.m1) / p.h;
 }
 
 float RoadLine::curvature(float x) const {
     if (empty()) return 0;
-    const int i = segment(x);
-    const Vec2 a = points_[size_t(i)], b = points_[size_t(i) + 1];
-    const float h = b.x - a.x;
-    const float t = std::clamp((x - a.x) / h, 0.0f, 1.0f);
-    const float dd = ((12 * t - 6) * a.y + (6 * t - 4) * h * slopes_[size_t(i)] + (-12 * t + 6) * b.y +
-                      (6 * t - 2) * h * slopes_[size_t(i) + 1]) / (h * h);
+    const Piece p = pieceAt(x);
+    const float t = p.t;
+    const float dd = ((12 * t - 6) * p.z0 + (6 * t - 4) * p.m0 + (-12 * t + 6) * p.z1 + (6 * t - 2) * p.m1) / (p.h * p.h);
     const float s = slope(x);
     return dd / std::pow(1 + s * s, 1.5f);
 }
@@ -79,7 +76,7 @@ Vec3 RoadLine::side(float x) const {
 
 float RoadLine::headingDegrees(float x) const {
     // Yaw of a car's forward (+Z) turned onto the road: 90 along +X, less towards +Z.
-    return 90.0f - static_cast<float>(std::atan(static_cast<double>(slope(x))) * 180.0 / 3.14159265358979);
+    return 90.0f - det::atan(slope(x)) * 180.0f / 3.14159265f;
 }
 
 }  // namespace lap

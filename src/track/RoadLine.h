@@ -30,7 +30,9 @@ public:
     float headingDegrees(float x) const;  // about world up, 90 along +X (a car's yaw)
 
 private:
+    struct Piece;
     int segment(float x) const;
+    Piece pieceAt(float x) const;
     std::vector<Vec2> points_;
     std::vector<float> slopes_;
 };

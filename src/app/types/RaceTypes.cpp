@@ -75,7 +75,8 @@ void registerRaceTypes(TypeRegistry& r) {
         .field("tippedSeconds", &CarRescue::tippedSeconds)
         .field("stuckSeconds", &CarRescue::stuckSeconds)
         .field("outside", &CarRescue::outside)
-        .field("outsideSeconds", &CarRescue::outsideSeconds);
+        .field("outsideSeconds", &CarRescue::outsideSeconds)
+        .field("wedgedSeconds", &CarRescue::wedgedSeconds);
     r.add<RoadsideScenery>("RoadsideScenery").field("clearance", &RoadsideScenery::clearance);
     r.add<StandingsPlace>("StandingsPlace")
         .field("placing", &StandingsPlace::placing)

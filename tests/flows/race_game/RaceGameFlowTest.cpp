@@ -120,9 +120,12 @@ TEST_F(RaceGame, TheComputerDriverWinsTheFirstTwoRacesInThreeLapsAndThePayIsSave
         const int won = r.find("scene 6 won", win);
         ASSERT_GE(won, 0) << "the win scene did not follow";
         EXPECT_NEAR(r.events[won].time - r.events[win].time, 4.0, 0.05);
-        // The win bonus is paid into the saved balance (both races share it),
-        // and the result screen tells the race.
-        EXPECT_GE(r.find("store PointCount " + std::to_string(50 * (race + 1))), 0);
+        // The win bonus is paid into the saved balance (the two races share
+        // it; a ramp on the way may add its 10), and the result screen tells the race.
+        int stored = 0;
+        for (const Event& e : r.events)
+            if (e.what.rfind("store PointCount ", 0) == 0) stored = std::stoi(e.what.substr(17));
+        EXPECT_GE(stored, 50 * (race + 1));
         EXPECT_GE(r.find("label ResultPlace \"PLACE 1st / 10\"", won), 0);
         EXPECT_GE(r.find("label ResultPoints \"POINTS +50  (WIN BONUS +50)\"", won), 0);
         EXPECT_NE(r.text.find("label ResultTime \"TIME "), std::string::npos);
