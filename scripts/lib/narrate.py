@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Tells a headless run as a newcomer would want to read it: what the scripted
-player does and what the game shows (scenes, laps, ramp points, the result),
+player does and what the game shows (scenes, laps, points, the result),
 one line each, with the game time in front. Reads the game's --trace on stdin
 and the script it was given; everything else in the trace is left out."""
 import re
@@ -99,7 +99,7 @@ def main():
             elif obj == "ResultText" and text:
                 say(t, f'the race is over: "{text}"')
             elif obj == "PointsText" and text not in ("", "0"):
-                say(t, f"a ramp flight: {text} points so far")
+                say(t, f"points this race: {text}")
             elif obj == "BalanceValue" and text not in ("", "0"):
                 say(t, f"saved points: {text}")
         elif kind == "ad":
