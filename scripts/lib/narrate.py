@@ -99,7 +99,7 @@ def main():
             elif obj == "ResultText" and text:
                 say(t, f'the race is over: "{text}"')
             elif obj == "PointsText" and text not in ("", "0"):
-                say(t, f"points in this race: {text}")
+                say(t, f"points this race: {text}")
             elif obj == "BalanceValue" and text not in ("", "0"):
                 say(t, f"saved points: {text}")
         elif kind == "ad":
