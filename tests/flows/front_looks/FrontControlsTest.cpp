@@ -205,5 +205,21 @@ TEST_F(FrontControls, TheControlsShowOnceAtTheFirstRunOfALaunch) {
     }
 }
 
+// Paused, the card steps aside for the pause panel; on resume it is back for the rest of its seconds.
+TEST_F(FrontControls, ThePauseHidesTheControlsCardUntilResume) {
+    ControlsHint::shown = false;
+    InProcessGame race(LAPLINE_CONTENT_DIR, reg);
+    if (!start(race, 7, "1 key Escape\n2 key Escape\n")) return;
+    run(race.engine, 0.5f);
+    EXPECT_TRUE(shown(race.engine, "ControlsHint"));
+    run(race.engine, 1.0f);  // paused at 1 s
+    EXPECT_EQ(race.engine.timeScale(), 0.0f);
+    EXPECT_FALSE(shown(race.engine, "ControlsHint"));
+    run(race.engine, 1.0f);  // resumed at 2 s
+    EXPECT_TRUE(shown(race.engine, "ControlsHint"));
+    run(race.engine, 6.5f);
+    EXPECT_FALSE(shown(race.engine, "ControlsHint"));
+}
+
 }  // namespace
 }  // namespace lap
