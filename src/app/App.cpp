@@ -112,12 +112,12 @@ public:
         const bool capture = !opt.screenshot.empty();
         const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
         uint64_t last = SDL_GetPerformanceCounter();
-        double runTime = 0, nextStats = 0, nextNote = 0;
+        double nextStats = 0, nextNote = 0;
         long long frames = 0;
         bool figuresShown = false;
         while (!engine.quitRequested()) {
             if (opt.frames && frames >= *opt.frames) break;
-            if (opt.seconds && runTime + 1e-9 >= *opt.seconds) break;
+            if (opt.seconds && engine.runTime() + 1e-9 >= *opt.seconds) break;
             uint64_t now = SDL_GetPerformanceCounter();
             double real = static_cast<double>(now - last) / freq;
             last = now;
@@ -125,7 +125,7 @@ public:
             float delta = capture ? 1.0f / 60.0f : static_cast<float>(std::clamp(real, 1e-4, 0.1));
             engine.frame(delta);
             ++frames;
-            runTime += delta;
+            const double runTime = engine.runTime();
             // F3 shows the frame figures with the diagnostic rays, a few times a second.
             if (engine.input().keyDown(Key::F3)) {
                 figuresShown = !figuresShown;
@@ -152,7 +152,7 @@ public:
         }
         if (capture && !render_->captureDone()) {
             char at[64];
-            std::snprintf(at, sizeof at, "%.3f s", runTime);
+            std::snprintf(at, sizeof at, "%.3f s", engine.runTime());
             error = std::string("the game ended at ") + at + ", before the --at time, so no screenshot was taken";
             return 1;
         }
@@ -372,18 +372,17 @@ int runApp(int argc, const char* const* argv) {
         window.close();
     } else {
         const float dt = static_cast<float>(opt.dt);
-        double runTime = 0;
         double nextStats = 0;
         long long frames = 0;
         while (!engine.quitRequested()) {
             if (opt.frames && frames >= *opt.frames) break;
-            if (opt.seconds && runTime + 1e-9 >= *opt.seconds) break;
+            if (opt.seconds && engine.runTime() + 1e-9 >= *opt.seconds) break;
             engine.frame(dt);
             // A finished frame's trace is out before the next begins: a run killed
             // mid-frame leaves the trace of every frame it completed (and saved).
             if (opt.trace) std::fflush(stdout);
             ++frames;
-            runTime += dt;
+            const double runTime = engine.runTime();
             if (opt.statsEvery && runTime + 1e-9 >= nextStats) {
                 printStats(engine, runTime);
                 nextStats += *opt.statsEvery;
