@@ -125,9 +125,13 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
         }
     }
     if (!renderScale.empty()) {
-        char* end = nullptr;
-        double v = renderScale == "auto" ? 0.0 : std::strtod(renderScale.c_str(), &end);
-        if (renderScale != "auto" && (end == renderScale.c_str() || *end != 0 || !std::isfinite(v) || v < 0.6 || v > 1.0)) {
+        bool ok = renderScale == "auto";
+        double v = 0;
+        if (!ok) {
+            v = finiteValue(renderScale, ok);
+            ok = ok && v >= 0.6 && v <= 1.0;
+        }
+        if (!ok) {
             r.exitCode = 2;
             r.output = "lapline: --render-scale takes auto or a number from 0.6 to 1 (see --help)\n";
             return r;
