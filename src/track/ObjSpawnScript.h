@@ -9,7 +9,7 @@ namespace lap {
 
 class ObjSpawnScript : public Behaviour {
 public:
-    PrefabRef envrObj;  // the scenery template
+    TemplateRef envrObj;  // the scenery template
 
     void onTriggerEnter(Collider& other) override;
 };

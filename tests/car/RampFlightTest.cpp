@@ -50,10 +50,10 @@ Flight fly(float offAxis, float aside, float steerBefore) {
     physics.install(engine);
     GameManagerScript::pointCount = 0;
     std::vector<ContentError> errors;
-    PrefabRef ramp = library.prefab("race_ramp", errors);
-    PrefabRef carPrefab = library.prefab("race_player_car", errors);
+    TemplateRef ramp = library.sceneTemplate("race_ramp", errors);
+    TemplateRef carTemplate = library.sceneTemplate("race_player_car", errors);
     for (const ContentError& e : errors) ADD_FAILURE() << e.text();
-    if (!ramp || !carPrefab) return {};
+    if (!ramp || !carTemplate) return {};
 
     for (int i = -1; i < 9; ++i) {
         GameObject* g = engine.createObject("Ground");
@@ -65,7 +65,7 @@ Flight fly(float offAxis, float aside, float steerBefore) {
     const Vec3 dir(std::cos(rad), 0, std::sin(rad));
     const Vec3 middle(kRampX + 7, 0.6f, aside);
     const float run = kRampX + 7 + 20;  // metres to the ramp's middle
-    GameObject* car = engine.spawn(*carPrefab, middle - dir * run, quatFromEuler({0, 90 - offAxis, 0}));
+    GameObject* car = engine.spawn(*carTemplate, middle - dir * run, quatFromEuler({0, 90 - offAxis, 0}));
     auto* fly = car->getComponent<PlayerFlyingScript>();
     Input& in = engine.input();
 

@@ -11,7 +11,7 @@
 namespace lap {
 namespace {
 
-struct TreePrefab : Prefab {
+struct TreeTemplate : Template {
     std::string n = "Tree";
     const std::string& name() const override { return n; }
     GameObject* instantiate(Engine& engine, GameObject* parent) const override {
@@ -30,7 +30,7 @@ protected:
     void SetUp() override {
         volume = e.createObject("Volume");
         spawner = volume->addComponent<ObjSpawnScript>();
-        spawner->envrObj = std::make_shared<TreePrefab>();
+        spawner->envrObj = std::make_shared<TreeTemplate>();
         tile = e.createObject("Tile");
         tile->tag = "Ground";
         tile->transform().setPosition({200, 1, 0});
@@ -79,7 +79,7 @@ TEST_F(ObjSpawnScriptTest, AMisbuiltTileOrAMissingTemplateSpawnsWhatItCanAndNeve
     e.sendTriggerEnter(*volume, *box);
     EXPECT_EQ(countNamed(e, "Tree"), 0u);
 
-    spawner->envrObj = std::make_shared<TreePrefab>();
+    spawner->envrObj = std::make_shared<TreeTemplate>();
     GameObject* bare = e.createObject("Bare");
     bare->tag = "Ground";
     e.createObject("Only", bare);

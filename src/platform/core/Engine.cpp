@@ -207,8 +207,8 @@ void Engine::adopt(Component& c) {
     c.onAttach();
 }
 
-GameObject* Engine::spawn(const Prefab& prefab, const Vec3& position, const Quat& rotation, GameObject* parent) {
-    GameObject* o = prefab.instantiate(*this, parent);
+GameObject* Engine::spawn(const Template& tmpl, const Vec3& position, const Quat& rotation, GameObject* parent) {
+    GameObject* o = tmpl.instantiate(*this, parent);
     if (!o) return nullptr;
     o->transform().setPosition(position);
     o->transform().setRotation(rotation);

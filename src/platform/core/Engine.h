@@ -45,13 +45,13 @@ public:
 };
 
 // A template that can be copied into the running scene.
-class Prefab {
+class Template {
 public:
-    virtual ~Prefab() = default;
+    virtual ~Template() = default;
     virtual const std::string& name() const = 0;
     virtual GameObject* instantiate(Engine& engine, GameObject* parent) const = 0;
 };
-using PrefabRef = std::shared_ptr<const Prefab>;
+using TemplateRef = std::shared_ptr<const Template>;
 
 struct DebugLine {
     Vec3 from, to;
@@ -78,7 +78,7 @@ public:
     GameObject* createObject(std::string name, GameObject* parent = nullptr);
     // Destroyed at the end of the frame in which `delaySeconds` of game time have passed.
     void destroy(GameObject* object, float delaySeconds = 0);
-    GameObject* spawn(const Prefab& prefab, const Vec3& position, const Quat& rotation,
+    GameObject* spawn(const Template& tmpl, const Vec3& position, const Quat& rotation,
                       GameObject* parent = nullptr);
     // The first active object with the tag, depth-first through the scene.
     GameObject* findWithTag(std::string_view tag) const;

@@ -87,9 +87,9 @@ public:
         if (!found) error("the reference \"" + ref + "\" names no object in this file");
         return found;
     }
-    PrefabRef prefab(const std::string& name) override {
+    TemplateRef sceneTemplate(const std::string& name) override {
         std::vector<ContentError> errs;
-        PrefabRef p = lib_.prefab(name, errs);
+        TemplateRef p = lib_.sceneTemplate(name, errs);
         for (auto& e : errs) errors_.push_back(e);
         if (!p) error("the template \"" + name + "\" cannot be used");
         return p;
@@ -319,9 +319,9 @@ private:
 
 // --- templates -----------------------------------------------------------------
 
-class JsonPrefab : public Prefab {
+class JsonTemplate : public Template {
 public:
-    JsonPrefab(ContentLibrary& lib, std::string name, std::shared_ptr<const json> tree)
+    JsonTemplate(ContentLibrary& lib, std::string name, std::shared_ptr<const json> tree)
         : lib_(lib), name_(std::move(name)), tree_(std::move(tree)) {}
     const std::string& name() const override { return name_; }
     GameObject* instantiate(Engine& engine, GameObject* parent) const override {
@@ -351,13 +351,13 @@ private:
 
 GameObject* LoadSession::instantiate(const std::string& name, GameObject* parent) {
     std::vector<ContentError> errs;
-    PrefabRef p = lib_.prefab(name, errs);
+    TemplateRef p = lib_.sceneTemplate(name, errs);
     for (auto& e : errs) errors_.push_back(e);
     if (!p) {
         fail("the template \"" + name + "\" cannot be used");
         return nullptr;
     }
-    auto* jp = static_cast<const JsonPrefab*>(p.get());
+    auto* jp = static_cast<const JsonTemplate*>(p.get());
     if (static_cast<int>(lib_.building_.size()) >= lib_.limits().maxTemplateNesting) {
         fail("templates nest deeper than " + std::to_string(lib_.limits().maxTemplateNesting) + " levels");
         return nullptr;
@@ -507,7 +507,7 @@ bool ContentLibrary::buildSceneTree(const std::string& file, const json& treeRef
     return errors.size() == before;
 }
 
-PrefabRef ContentLibrary::prefab(const std::string& name, std::vector<ContentError>& errors) {
+TemplateRef ContentLibrary::sceneTemplate(const std::string& name, std::vector<ContentError>& errors) {
     const std::string file = "templates/" + name + ".json";
     if (!isSafeContentName(name)) {
         errors.push_back({file, "", "", "is not a template name inside templates/"});
@@ -518,8 +518,8 @@ PrefabRef ContentLibrary::prefab(const std::string& name, std::vector<ContentErr
             errors.push_back({file, "", "", "includes itself"});
             return nullptr;
         }
-    if (auto it = prefabs_.find(name); it != prefabs_.end()) return it->second;
-    if (auto it = prefabErrors_.find(name); it != prefabErrors_.end()) {
+    if (auto it = templates_.find(name); it != templates_.end()) return it->second;
+    if (auto it = templateErrors_.find(name); it != templateErrors_.end()) {
         errors.insert(errors.end(), it->second.begin(), it->second.end());
         return nullptr;
     }
@@ -529,9 +529,9 @@ PrefabRef ContentLibrary::prefab(const std::string& name, std::vector<ContentErr
         found.push_back({file, "", "", "must be {\"root\": {...}}"});
         tree = nullptr;
     }
-    PrefabRef result;
+    TemplateRef result;
     if (tree) {
-        auto p = std::make_shared<JsonPrefab>(*this, name, tree);
+        auto p = std::make_shared<JsonTemplate>(*this, name, tree);
         // Check it once by building it into a scratch engine.
         Engine scratch;
         size_t count = 0;
@@ -540,9 +540,9 @@ PrefabRef ContentLibrary::prefab(const std::string& name, std::vector<ContentErr
         building_.pop_back();
         if (found.empty()) result = p;
     }
-    if (result) prefabs_[name] = result;
+    if (result) templates_[name] = result;
     else {
-        prefabErrors_[name] = found;
+        templateErrors_[name] = found;
         errors.insert(errors.end(), found.begin(), found.end());
     }
     return result;
@@ -594,8 +594,8 @@ std::vector<ContentError> ContentLibrary::checkAll() {
     std::vector<ContentError> errors;
     deep_ = true;
     // Templates checked by a cheaper look before are looked at again, whole.
-    prefabs_.clear();
-    prefabErrors_.clear();
+    templates_.clear();
+    templateErrors_.clear();
     if (loadIndex(errors)) {
         if (sceneCount() == 0)
             errors.push_back({"scenes/index.json", "", "", "lists no scenes; the game needs at least one to start"});
@@ -612,7 +612,7 @@ std::vector<ContentError> ContentLibrary::checkAll() {
     std::error_code ec;
     for (auto& entry : std::filesystem::directory_iterator(root_ / "templates", ec)) {
         if (entry.path().extension() != ".json") continue;
-        prefab(entry.path().stem().string(), errors);
+        sceneTemplate(entry.path().stem().string(), errors);
     }
     deep_ = false;
     // A template used by several scenes reports its problems once.

@@ -63,7 +63,7 @@ public:
     bool buildSceneText(const std::string& file, std::string_view text, Engine& engine,
                         std::vector<ContentError>& errors);
     // A template by name ("car" is templates/car.json), checked on first use; null on errors.
-    PrefabRef prefab(const std::string& name, std::vector<ContentError>& errors);
+    TemplateRef sceneTemplate(const std::string& name, std::vector<ContentError>& errors);
 
     void setRules(ContentRules rules) { rules_ = std::move(rules); }
     const ContentRules& rules() const { return rules_; }
@@ -85,7 +85,7 @@ public:
 
 private:
     friend class LoadSession;
-    friend class JsonPrefab;
+    friend class JsonTemplate;
     std::filesystem::path resolveFile(const std::string& file) const;
     std::shared_ptr<const nlohmann::json> readJson(const std::string& file, std::vector<ContentError>& errors) const;
     std::shared_ptr<const nlohmann::json> parseJson(const std::string& file, std::string_view text,
@@ -97,8 +97,8 @@ private:
     const TypeRegistry& registry_;
     ContentLimits limits_;
     std::vector<std::string> scenes_;
-    std::map<std::string, PrefabRef> prefabs_;
-    std::map<std::string, std::vector<ContentError>> prefabErrors_;
+    std::map<std::string, TemplateRef> templates_;
+    std::map<std::string, std::vector<ContentError>> templateErrors_;
     std::vector<std::string> building_;  // templates being built, to catch loops
     ContentRules rules_;
     bool deep_ = false;  // inside checkAll: files are decoded whole

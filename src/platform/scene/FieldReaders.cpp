@@ -172,7 +172,7 @@ void readComponentRef(const json& j, ReadContext& ctx, const std::string& typeNa
     });
 }
 
-void readValue(const json& j, PrefabRef& out, ReadContext& ctx) {
+void readValue(const json& j, TemplateRef& out, ReadContext& ctx) {
     if (j.is_null()) {
         out = nullptr;
         return;
@@ -181,7 +181,7 @@ void readValue(const json& j, PrefabRef& out, ReadContext& ctx) {
         ctx.error("expected a template name");
         return;
     }
-    out = ctx.prefab(j.get<std::string>());
+    out = ctx.sceneTemplate(j.get<std::string>());
 }
 
 void readValue(const json& j, TextureRef& out, ReadContext& ctx) {
@@ -312,7 +312,7 @@ std::string kindName<Color>() { return "colour"; }
 template <>
 std::string kindName<ObjectRef>() { return "object reference"; }
 template <>
-std::string kindName<PrefabRef>() { return "template"; }
+std::string kindName<TemplateRef>() { return "template"; }
 template <>
 std::string kindName<TextureRef>() { return "texture"; }
 template <>

@@ -86,7 +86,7 @@ public:
     // or reports an error and returns null.
     virtual void defer(std::function<void(ReadContext&)> work) = 0;
     virtual GameObject* resolve(const std::string& reference) = 0;
-    virtual PrefabRef prefab(const std::string& name) = 0;
+    virtual TemplateRef sceneTemplate(const std::string& name) = 0;
     virtual bool textureExists(const std::string& name) = 0;
     virtual bool soundExists(const std::string& name) = 0;
     // Why the content file of that kind ('t' texture, 's' sound, 'm' mesh) and
@@ -109,7 +109,7 @@ void readValue(const nlohmann::json& j, std::string& out, ReadContext& ctx);
 void readValue(const nlohmann::json& j, Vec3& out, ReadContext& ctx);
 void readValue(const nlohmann::json& j, Color& out, ReadContext& ctx);
 void readValue(const nlohmann::json& j, ObjectRef& out, ReadContext& ctx);
-void readValue(const nlohmann::json& j, PrefabRef& out, ReadContext& ctx);
+void readValue(const nlohmann::json& j, TemplateRef& out, ReadContext& ctx);
 void readValue(const nlohmann::json& j, TextureRef& out, ReadContext& ctx);
 void readValue(const nlohmann::json& j, SoundRef& out, ReadContext& ctx);
 void readValue(const nlohmann::json& j, Handler& out, ReadContext& ctx);
@@ -168,9 +168,9 @@ struct EmptyCheck<Ref<C>> {
     static bool empty(const Ref<C>& r) { return !r; }
 };
 template <>
-struct EmptyCheck<PrefabRef> {
+struct EmptyCheck<TemplateRef> {
     static constexpr bool applies = true;
-    static bool empty(const PrefabRef& r) { return !r; }
+    static bool empty(const TemplateRef& r) { return !r; }
 };
 template <>
 struct EmptyCheck<Handler> {
@@ -343,7 +343,7 @@ std::string kindName<Color>();
 template <>
 std::string kindName<ObjectRef>();
 template <>
-std::string kindName<PrefabRef>();
+std::string kindName<TemplateRef>();
 template <>
 std::string kindName<TextureRef>();
 template <>

@@ -24,7 +24,7 @@ struct Probe : Behaviour {
     std::vector<ObjectRef> many;
     std::vector<float> weights;
     TextureRef look;
-    PrefabRef spawn;
+    TemplateRef spawn;
     int pressed = 0;
     int lastArg = -1;
     void Press() { ++pressed; }
