@@ -114,8 +114,10 @@ int main(int argc, char** argv) {
         raw.push_back(micros([&] { w.raw(); }));
     }
     const double o = median(ours), r = median(raw);
-    std::printf("physics frame %.1f us, raw bullet step %.1f us, medians of 3000 (10 cars, 40 tiles, 20 triggers; %d trigger entries)\n",
-                o, r, w.entries() - before);
+    std::printf(
+        "physics frame %.1f us, raw bullet step %.1f us, medians of 3000 (10 cars, 40 tiles, 20 triggers; %d trigger "
+        "entries)\n",
+        o, r, w.entries() - before);
     std::printf("ratio physics-frame/raw-bullet: %.3f\n", o / r);
     return 0;
 }

@@ -47,7 +47,9 @@ double clockSeconds(clockid_t id) {
 double threadSeconds() { return clockSeconds(CLOCK_THREAD_CPUTIME_ID); }
 // Every thread of the process: the game's and the software GPU's.
 double processSeconds() { return clockSeconds(CLOCK_PROCESS_CPUTIME_ID); }
-double wallSeconds() { return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency()); }
+double wallSeconds() {
+    return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+}
 
 // The render step with a stopwatch on the CPU part.
 class TimedRender : public EngineSystem {
@@ -140,7 +142,8 @@ struct Showroom : View {
             auto* r = g->addComponent<MeshRenderer>();
             r->mesh = meshes[i % 5];
             r->material.mainTexture = {textures[(i / 5) % 5]};
-            r->material.color = Color{0.3f + static_cast<float>(i % 7) * 0.1f, 0.5f, 0.9f - static_cast<float>(i % 5) * 0.1f, 1};
+            r->material.color =
+                Color{0.3f + static_cast<float>(i % 7) * 0.1f, 0.5f, 0.9f - static_cast<float>(i % 5) * 0.1f, 1};
         }
         // 30 UI elements: 20 images (10 of them filled bars) and 10 labels.
         GameObject* hud = engine.createObject("Hud");
@@ -335,7 +338,8 @@ void BM_FragmentCost(benchmark::State& state) {
     renderer.setRenderScale(1);
     renderer.setForceOffscreen(false);
     engine.clearScene();
-    const double ns = (bench::median(cost[0]) - bench::median(cost[1])) * 1e9 / static_cast<double>(fragments[0] - fragments[1]);
+    const double ns =
+        (bench::median(cost[0]) - bench::median(cost[1])) * 1e9 / static_cast<double>(fragments[0] - fragments[1]);
     gCoreNs[state.range(0)] = ns;
     state.counters["core_ns_per_fragment"] = ns;
     state.SetLabel(m.name);

@@ -95,8 +95,10 @@ public:
         render_->setScreenshotFolder(Paths::data);
         if (!opt.screenshot.empty()) render_->captureAt(opt.screenshot, opt.screenshotAt.value_or(0.0));
         // A capture is the same picture on every machine: full scale unless asked.
-        if (opt.renderScale) render_->overrideScale(static_cast<float>(*opt.renderScale));
-        else if (!opt.screenshot.empty()) render_->overrideScale(1.0f);
+        if (opt.renderScale)
+            render_->overrideScale(static_cast<float>(*opt.renderScale));
+        else if (!opt.screenshot.empty())
+            render_->overrideScale(1.0f);
         audio_.open();  // no device: silent
         engine.addSystem(events_.get());
         engine.addSystem(render_.get());
@@ -242,7 +244,8 @@ int runApp(int argc, const char* const* argv) {
     }
     const Options& opt = parsed.options;
 
-    Paths::content = opt.contentDir.empty() ? std::filesystem::path(LAPLINE_CONTENT_DIR) : std::filesystem::path(opt.contentDir);
+    Paths::content =
+        opt.contentDir.empty() ? std::filesystem::path(LAPLINE_CONTENT_DIR) : std::filesystem::path(opt.contentDir);
     Paths::data = opt.dataDir.empty() ? Paths::defaultDataDir() : std::filesystem::path(opt.dataDir);
 
     registerGeneratedContent();
@@ -272,7 +275,8 @@ int runApp(int argc, const char* const* argv) {
     if (!library.loadIndex(indexErrors)) {
         return fail(indexErrors.empty() ? "the scene list cannot be read" : indexErrors.front().text());
     }
-    if (library.sceneCount() == 0) return fail("scenes/index.json lists no scenes; the game needs at least one to start");
+    if (library.sceneCount() == 0)
+        return fail("scenes/index.json lists no scenes; the game needs at least one to start");
     if (!opt.sceneName.empty()) {
         int found = sceneByName(library, opt.sceneName);
         if (found < 0) return fail("there is no scene named " + opt.sceneName + " in scenes/index.json");
@@ -328,7 +332,8 @@ int runApp(int argc, const char* const* argv) {
     if (!opt.headless && !window.open(engine, ui, opt, error)) {
         window.close();
         store.flush();
-        return fail("the game window cannot open (" + error + "); run with --headless, or set SDL_VIDEODRIVER=offscreen for screenshots");
+        return fail("the game window cannot open (" + error +
+                    "); run with --headless, or set SDL_VIDEODRIVER=offscreen for screenshots");
     }
     engine.addSystem(&ui);
     StatusNotice notice(store, ui);
@@ -340,13 +345,15 @@ int runApp(int argc, const char* const* argv) {
     engine.setSceneLoadFailed([&](int index, const std::string& why) {
         std::string back;
         if (index != scenes::Title) {
-            engine.log("Scene " + std::to_string(index) + " could not be loaded (" + why + "), so the game goes back to the title.");
+            engine.log("Scene " + std::to_string(index) + " could not be loaded (" + why +
+                       "), so the game goes back to the title.");
             if (engine.loadSceneNow(scenes::Title, back)) {
                 notice.flash("Scene " + std::to_string(index) + " could not be loaded: back to the title");
                 return;
             }
         }
-        std::fprintf(stderr, "lapline: scene %d cannot be loaded (%s) and the title cannot be reached; the game stops.\n",
+        std::fprintf(stderr,
+                     "lapline: scene %d cannot be loaded (%s) and the title cannot be reached; the game stops.\n",
                      index, (back.empty() ? why : back).c_str());
         cannotGoOn = true;
         engine.quit();

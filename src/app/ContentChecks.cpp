@@ -36,7 +36,8 @@ std::string soundProblem(const std::filesystem::path& file, bool deep) {
     Uint8* data = nullptr;
     Uint32 length = 0;
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    if (!rw || !SDL_LoadWAV_RW(rw, 1, &spec, &data, &length)) return std::string("it cannot be decoded (") + SDL_GetError() + ")";
+    if (!rw || !SDL_LoadWAV_RW(rw, 1, &spec, &data, &length))
+        return std::string("it cannot be decoded (") + SDL_GetError() + ")";
     SDL_FreeWAV(data);
     return length == 0 ? "it holds no sound" : "";
 }

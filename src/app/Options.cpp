@@ -71,12 +71,14 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
     std::string size;
     app.add_option("--size", size, "Window size WxH (default 1280x720)");
     app.add_option("--screenshot", o.screenshot, "Save a screenshot to this file at --at seconds, then quit");
-    app.add_option("--at", o.screenshotAt, "Run time of the --screenshot, seconds (like script times, it runs on through a pause)")
+    app.add_option("--at", o.screenshotAt,
+                   "Run time of the --screenshot, seconds (like script times, it runs on through a pause)")
         ->check(kFinite)
         ->check(CLI::NonNegativeNumber);
     app.add_option("--ads", o.ads, "Ad service: house or none")->check(CLI::IsMember({"house", "none"}));
     app.add_flag("--touch", o.touch, "Show the on-screen driving controls");
-    app.add_option("--stats-every", o.statsEvery, "Print object, sequence and memory counts every S seconds (in a window also fps and frame times)")
+    app.add_option("--stats-every", o.statsEvery,
+                   "Print object, sequence and memory counts every S seconds (in a window also fps and frame times)")
         ->check(kFinite)
         ->check(CLI::Range(0.01, 1e9));
     std::string renderScale;
@@ -111,9 +113,9 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
     }
     if (!sceneText.empty()) {
         bool digits = sceneText.size() <= 9 && sceneText.find_first_not_of("0123456789") == std::string::npos;
-        bool name = sceneText.size() <= 100 && sceneText.find_first_not_of(
-                                                   "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-") ==
-                                                   std::string::npos;
+        bool name = sceneText.size() <= 100 &&
+                    sceneText.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-") ==
+                        std::string::npos;
         if (digits) {
             o.scene = std::stoi(sceneText);
         } else if (name) {
@@ -141,7 +143,8 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
     if (!o.screenshot.empty() && !o.screenshotAt) o.screenshotAt = 0.0;
     if (o.headless && !o.screenshot.empty()) {
         r.exitCode = 2;
-        r.output = "lapline: --screenshot needs the window; drop --headless (SDL_VIDEODRIVER=offscreen needs no display)\n";
+        r.output =
+            "lapline: --screenshot needs the window; drop --headless (SDL_VIDEODRIVER=offscreen needs no display)\n";
         return r;
     }
     if (o.screenshotAt && o.screenshot.empty()) {
@@ -151,10 +154,12 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
     }
     // A screenshot run steps 1/60 s a frame.
     const bool pastSeconds = o.screenshotAt && o.seconds && *o.screenshotAt > *o.seconds;
-    const bool pastFrames = o.screenshotAt && o.frames && *o.screenshotAt > static_cast<double>(*o.frames) / 60.0 + 1e-9;
+    const bool pastFrames =
+        o.screenshotAt && o.frames && *o.screenshotAt > static_cast<double>(*o.frames) / 60.0 + 1e-9;
     if (pastSeconds || pastFrames) {
         r.exitCode = 2;
-        r.output = "lapline: --at is after the end of the run set by --seconds or --frames, so no screenshot would be taken\n";
+        r.output =
+            "lapline: --at is after the end of the run set by --seconds or --frames, so no screenshot would be taken\n";
         return r;
     }
     return r;

@@ -61,7 +61,8 @@ ScriptParse parseScript(std::string_view text) {
             c.object = std::string(w[2]);
         } else if (cmd == "key" || cmd == "hold") {
             bool hold = cmd == "hold";
-            if (!needArgs(hold ? 2 : 1)) return fail(hold ? "write \"<t> hold <Key> <seconds>\"" : "write \"<t> key <Key>\"");
+            if (!needArgs(hold ? 2 : 1))
+                return fail(hold ? "write \"<t> hold <Key> <seconds>\"" : "write \"<t> key <Key>\"");
             auto k = keyFromName(w[2]);
             if (!k) return fail("unknown key \"" + std::string(w[2]) + "\"");
             c.kind = hold ? ScriptCommand::Kind::Hold : ScriptCommand::Kind::Key;

@@ -20,10 +20,10 @@ struct ScriptCommand {
     enum class Kind { Press, Key, Hold, Autodrive, Quit };
     double at = 0;  // seconds
     Kind kind = Kind::Quit;
-    std::string object;  // Press
+    std::string object;     // Press
     Key key = Key::Escape;  // Key, Hold
-    double seconds = 0;  // Hold
-    bool on = false;     // Autodrive
+    double seconds = 0;     // Hold
+    bool on = false;        // Autodrive
     int line = 0;
 };
 

@@ -35,7 +35,8 @@ void ScriptPlayer::input(Engine& engine) {
             holds_[i] = holds_.back();
             holds_.pop_back();
             bool stillHeld = false;
-            for (const Held& h : holds_) stillHeld = stillHeld || (h.key == key && h.until >= 0 && clock_ + 1e-9 < h.until);
+            for (const Held& h : holds_)
+                stillHeld = stillHeld || (h.key == key && h.until >= 0 && clock_ + 1e-9 < h.until);
             if (!stillHeld) in.setKey(key, false);
         } else {
             ++i;

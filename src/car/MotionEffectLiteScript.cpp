@@ -28,8 +28,10 @@ void MotionEffectLiteScript::update() {
     if (!car) return;
     float d = cam->distance;
     float dt = engine().deltaTime();
-    if (car->currentSpeed() > kFastAbove) cam->distance = d < kFar ? d + d * dt * kRate : kFar;
-    else cam->distance = d > kNear ? d - d * dt * kRate : kNear;
+    if (car->currentSpeed() > kFastAbove)
+        cam->distance = d < kFar ? d + d * dt * kRate : kFar;
+    else
+        cam->distance = d > kNear ? d - d * dt * kRate : kNear;
 }
 
 }  // namespace lap

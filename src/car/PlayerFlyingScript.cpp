@@ -13,10 +13,10 @@
 namespace lap {
 
 namespace {
-constexpr float kLaunchAbove = 50.0f;     // km/h, strictly
-constexpr float kFlightTime = 2.5f;       // seconds of game time
+constexpr float kLaunchAbove = 50.0f;      // km/h, strictly
+constexpr float kFlightTime = 2.5f;        // seconds of game time
 constexpr float kGravityBackBelow = 2.4f;  // flight time left: gravity-free for the first 0.1 s
-constexpr float kLaunchSpeed = 45.0f;     // metres per second along the car's forward
+constexpr float kLaunchSpeed = 45.0f;      // metres per second along the car's forward
 constexpr int kPointsPerLaunch = 10;
 constexpr float kSpinWhileAtLeast = 1.0f;  // flight time left while "Rota" is raised
 constexpr float kPointsShown = 1.0f;       // seconds

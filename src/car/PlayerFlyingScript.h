@@ -13,12 +13,12 @@ class RigidBody;
 
 class PlayerFlyingScript : public Behaviour {
 public:
-    bool once = false;           // the car is flying (set by each flight frame, cleared by each ground frame)
-    ObjectRef wheelOriginal;     // wheel set shown on the ground
-    ObjectRef wheelfake;         // wheel set shown in the air
-    ObjectRef rot;               // carries the Animator with the bool "Rota"
-    ObjectRef pointUpObj;        // the points announcement
-    TransformRef lpol;           // what a "LookPoint" trigger turns the car towards
+    bool once = false;        // the car is flying (set by each flight frame, cleared by each ground frame)
+    ObjectRef wheelOriginal;  // wheel set shown on the ground
+    ObjectRef wheelfake;      // wheel set shown in the air
+    ObjectRef rot;            // carries the Animator with the bool "Rota"
+    ObjectRef pointUpObj;     // the points announcement
+    TransformRef lpol;        // what a "LookPoint" trigger turns the car towards
 
     void start() override;
     void update() override;

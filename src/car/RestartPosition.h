@@ -22,8 +22,8 @@ public:
 private:
     void respawn();
 
-    bool once = false;   // lockout running
-    float timmer = 0;    // seconds of game time into the lockout
+    bool once = false;  // lockout running
+    float timmer = 0;   // seconds of game time into the lockout
 };
 
 }  // namespace lap

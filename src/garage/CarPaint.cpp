@@ -11,8 +11,6 @@ namespace {
 constexpr SelectionTable kEntries{0, 1, 2, 3, 4, 5, kUnchanged, kUnchanged};
 }  // namespace
 
-void CarPaint::update() {
-    showSelectionTexture(kEntries, textures, rend, CarSellection::colorPoint);
-}
+void CarPaint::update() { showSelectionTexture(kEntries, textures, rend, CarSellection::colorPoint); }
 
 }  // namespace lap

@@ -37,7 +37,7 @@ protected:
 private:
     Sequence CountTime();
     void showPlayable(bool playable);
-    bool once = false;  // a step was just made (0.5 s), or the race is being started
+    bool once = false;     // a step was just made (0.5 s), or the race is being started
     int lastPlayable = 0;  // the last selection shown as playable (0 is always)
 };
 

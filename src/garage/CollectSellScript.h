@@ -21,9 +21,9 @@ private:
     Sequence CallCollect();
     Sequence ShowShort();
     void showShort(bool on);
-    int a = 0;          // the balance, read on start and reduced by each purchase
-    bool once = false;  // a purchase was made less than 1 s ago
-    int shortShows = 0; // refused presses so far; only the latest one hides the note
+    int a = 0;           // the balance, read on start and reduced by each purchase
+    bool once = false;   // a purchase was made less than 1 s ago
+    int shortShows = 0;  // refused presses so far; only the latest one hides the note
 };
 
 }  // namespace lap

@@ -11,8 +11,6 @@ namespace {
 constexpr SelectionTable kEntries{0, 1, 3, 3, 4, 5, 6, 7};
 }  // namespace
 
-void GarbageScript::update() {
-    showSelectionTexture(kEntries, textures, rend, CarSellection::colorPoint);
-}
+void GarbageScript::update() { showSelectionTexture(kEntries, textures, rend, CarSellection::colorPoint); }
 
 }  // namespace lap

@@ -17,7 +17,7 @@ public:
     void update() override;
 
 private:
-    float per = 0;  // progress, 0 to 1
+    float per = 0;               // progress, 0 to 1
     int shownSelection = -1000;  // the selection the label was last written for
 };
 

@@ -11,8 +11,6 @@ namespace {
 constexpr SelectionTable kEntries{1, 2, 3, 4, 5, 6, 7, 0};
 }  // namespace
 
-void VictoryScript::update() {
-    showSelectionTexture(kEntries, textures, rend, CarSellection::colorPoint);
-}
+void VictoryScript::update() { showSelectionTexture(kEntries, textures, rend, CarSellection::colorPoint); }
 
 }  // namespace lap

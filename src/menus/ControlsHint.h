@@ -10,9 +10,9 @@ namespace lap {
 
 class ControlsHint : public Behaviour {
 public:
-    ObjectRef panel;      // the panel with the controls
-    float seconds = 7;    // seconds of game time it stays up; a pause holds it
-    static bool shown;    // the panel has been put up in this launch
+    ObjectRef panel;    // the panel with the controls
+    float seconds = 7;  // seconds of game time it stays up; a pause holds it
+    static bool shown;  // the panel has been put up in this launch
 
     void start() override;
     void update() override;

@@ -19,9 +19,9 @@ public:
     void VolumeChange();
 
 private:
-    bool vol = false;    // true: sound off
-    float timmer = 0;    // game time since the last accepted press, while locked out
-    bool once = false;   // locked out: from a press until timmer passes 1 s
+    bool vol = false;   // true: sound off
+    float timmer = 0;   // game time since the last accepted press, while locked out
+    bool once = false;  // locked out: from a press until timmer passes 1 s
 };
 
 }  // namespace lap

@@ -18,11 +18,11 @@
 
 namespace lap {
 namespace {
-constexpr float kTippedUp = 0.5f;  // the car's up below this (60 degrees over): on its roof or side
-constexpr float kLift = 0.6f;      // metres above the road a car is put back at
-constexpr float kBackOff = 6;      // metres behind where a car without a route point stood
+constexpr float kTippedUp = 0.5f;    // the car's up below this (60 degrees over): on its roof or side
+constexpr float kLift = 0.6f;        // metres above the road a car is put back at
+constexpr float kBackOff = 6;        // metres behind where a car without a route point stood
 constexpr float kStillSpeed = 1.5f;  // metres per second
-constexpr float kTurnedAway = 0.9f;   // cosine of 25 degrees
+constexpr float kTurnedAway = 0.9f;  // cosine of 25 degrees
 }  // namespace
 
 void CarRescue::start() {

@@ -17,14 +17,14 @@ class RigidBody;
 
 class CarRescue : public Behaviour {
 public:
-    ObjectRef road;              // the object with the RaceRoad
-    ObjectRef restart;           // the object with the player's RestartPosition
-    float floorY = -3;           // metres: below this a car has left the world
-    float tippedSeconds = 2;     // on its roof or side longer than this
-    float stuckSeconds = 6;      // a computer driver stuck longer than this
-    float outside = 15;          // metres from the centre line: past the walls
-    float outsideSeconds = 1;    // past the walls longer than this
-    float wedgedSeconds = 4;     // standing still, turned away from the road, longer than this
+    ObjectRef road;            // the object with the RaceRoad
+    ObjectRef restart;         // the object with the player's RestartPosition
+    float floorY = -3;         // metres: below this a car has left the world
+    float tippedSeconds = 2;   // on its roof or side longer than this
+    float stuckSeconds = 6;    // a computer driver stuck longer than this
+    float outside = 15;        // metres from the centre line: past the walls
+    float outsideSeconds = 1;  // past the walls longer than this
+    float wedgedSeconds = 4;   // standing still, turned away from the road, longer than this
 
     void start() override;
     void update() override;

@@ -12,11 +12,11 @@ namespace lap {
 class InfinityLoopAddScript : public Behaviour {
 public:
     std::vector<ObjectRef> racerCars = std::vector<ObjectRef>(10);  // racers 0 to 9
-    TransformRef fastPos;      // the car placed first by the latest ranking pass
-    TransformRef looperPoint;  // moved onto fastPos every frame
-    ObjectRef wayPointer;      // moved onto this object every frame
-    std::vector<float> dist = std::vector<float>(10, 0.0f);  // metres, from the latest ranking pass
-    std::vector<int> carPlaceNum;  // elements 0 to 2 hold the zero-based places
+    TransformRef fastPos;                                           // the car placed first by the latest ranking pass
+    TransformRef looperPoint;                                       // moved onto fastPos every frame
+    ObjectRef wayPointer;                                           // moved onto this object every frame
+    std::vector<float> dist = std::vector<float>(10, 0.0f);         // metres, from the latest ranking pass
+    std::vector<int> carPlaceNum;                                   // elements 0 to 2 hold the zero-based places
 
     void start() override;
     void lateUpdate() override;

@@ -56,21 +56,40 @@ void LapManagerScript::update() {
     char buf[48];
     if (lapBar) lapBar->fillAmount = static_cast<float>(lapPoint) / static_cast<float>(kLapsPerRace);
     if (lapTextDisplay) {
-        if (lapPoint > kLapsPerRace - 1) lapTextDisplay->setText("FINISH");
-        else lapTextDisplay->setText(compose(buf, "LAP ", lapPoint, " Complete"));
+        if (lapPoint > kLapsPerRace - 1)
+            lapTextDisplay->setText("FINISH");
+        else
+            lapTextDisplay->setText(compose(buf, "LAP ", lapPoint, " Complete"));
     }
     if (lapTextDisplayFinal) lapTextDisplayFinal->setText("FINAL LAP");
     if (lapText) {
-        if (lapPoint > kLapsPerRace - 1) lapText->setText("FINISH");
-        else lapText->setText(compose(buf, "", lapPoint, "/3"));
+        if (lapPoint > kLapsPerRace - 1)
+            lapText->setText("FINISH");
+        else
+            lapText->setText(compose(buf, "", lapPoint, "/3"));
     }
 
     switch (lapBoxPoint) {
-        case 0: setActive(lapBox5, false); setActive(lapBox1, true); break;
-        case 1: setActive(lapBox1, false); setActive(lapBox2, true); break;
-        case 2: setActive(lapBox2, false); setActive(lapBox3, true); break;
-        case 3: setActive(lapBox3, false); setActive(lapBox4, true); break;
-        case 4: setActive(lapBox4, false); setActive(lapBox5, true); break;
+        case 0:
+            setActive(lapBox5, false);
+            setActive(lapBox1, true);
+            break;
+        case 1:
+            setActive(lapBox1, false);
+            setActive(lapBox2, true);
+            break;
+        case 2:
+            setActive(lapBox2, false);
+            setActive(lapBox3, true);
+            break;
+        case 3:
+            setActive(lapBox3, false);
+            setActive(lapBox4, true);
+            break;
+        case 4:
+            setActive(lapBox4, false);
+            setActive(lapBox5, true);
+            break;
         default:
             if (lapBoxPoint >= kBoxesPerLap) {
                 lapPoint += 1;

@@ -15,12 +15,12 @@ namespace lap {
 
 class RaceRoad : public Behaviour {
 public:
-    std::vector<ObjectRef> tiles;   // ground tiles with a RoadTile, in any order
-    float period = 1985;            // metres a tile jumps when it leapfrogs
-    ObjectRef route;                // an AiRoute to fill with the lap's points
-    std::vector<ObjectRef> placed;  // objects put onto the road on start
+    std::vector<ObjectRef> tiles;         // ground tiles with a RoadTile, in any order
+    float period = 1985;                  // metres a tile jumps when it leapfrogs
+    ObjectRef route;                      // an AiRoute to fill with the lap's points
+    std::vector<ObjectRef> placed;        // objects put onto the road on start
     std::vector<ObjectRef> placedGroups;  // objects whose children are put onto the road
-    float routeStep = 4;            // metres of x between route points
+    float routeStep = 4;                  // metres of x between route points
 
     void start() override;
     void onDetach() override;

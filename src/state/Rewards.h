@@ -5,6 +5,6 @@
 #pragma once
 
 namespace lap::rewards {
-inline constexpr int WinBonus = 50;       // points paid into "PointCount" for a won race
+inline constexpr int WinBonus = 50;  // points paid into "PointCount" for a won race
 inline constexpr int carNumber(int selection) { return 8 - selection; }
 }  // namespace lap::rewards

@@ -10,9 +10,9 @@
 namespace lap {
 
 namespace {
-constexpr int kHintEvery = 3;           // drums
-constexpr float kSoftAfter = 3.0f;      // seconds after the player left
-constexpr float kRemoveAfter = 5.0f;    // seconds after the player left
+constexpr int kHintEvery = 3;         // drums
+constexpr float kSoftAfter = 3.0f;    // seconds after the player left
+constexpr float kRemoveAfter = 5.0f;  // seconds after the player left
 }  // namespace
 
 void DrumposScript::start() {

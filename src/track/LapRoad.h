@@ -18,12 +18,12 @@ public:
     void setPeriod(float metres) { period_ = metres; }
 
     bool empty() const { return pieces_.empty(); }
-    float startX() const;   // world x where lap 0 begins
+    float startX() const;  // world x where lap 0 begins
     float period() const { return period_; }
 
-    Vec3 point(float x) const;       // on the centre line, on the ground
-    Vec3 direction(float x) const;   // unit
-    Vec3 side(float x) const;        // unit, to the +Z side
+    Vec3 point(float x) const;      // on the centre line, on the ground
+    Vec3 direction(float x) const;  // unit
+    Vec3 side(float x) const;       // unit, to the +Z side
     float headingDegrees(float x) const;
     float curvature(float x) const;
     float halfWidth(float x) const;

@@ -55,14 +55,17 @@ float RoadLine::slope(float x) const {
     if (empty()) return 0;
     const Piece p = pieceAt(x);
     const float t = p.t, t2 = t * t;
-    return ((6 * t2 - 6 * t) * p.z0 + (3 * t2 - 4 * t + 1) * p.m0 + (-6 * t2 + 6 * t) * p.z1 + (3 * t2 - 2 * t) * p.m1) / p.h;
+    return ((6 * t2 - 6 * t) * p.z0 + (3 * t2 - 4 * t + 1) * p.m0 + (-6 * t2 + 6 * t) * p.z1 +
+            (3 * t2 - 2 * t) * p.m1) /
+           p.h;
 }
 
 float RoadLine::curvature(float x) const {
     if (empty()) return 0;
     const Piece p = pieceAt(x);
     const float t = p.t;
-    const float dd = ((12 * t - 6) * p.z0 + (6 * t - 4) * p.m0 + (-12 * t + 6) * p.z1 + (6 * t - 2) * p.m1) / (p.h * p.h);
+    const float dd =
+        ((12 * t - 6) * p.z0 + (6 * t - 4) * p.m0 + (-12 * t + 6) * p.z1 + (6 * t - 2) * p.m1) / (p.h * p.h);
     const float s = slope(x);
     return dd / std::pow(1 + s * s, 1.5f);
 }

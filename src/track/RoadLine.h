@@ -22,11 +22,11 @@ public:
 
     // Clamped to the line's ends.
     float z(float x) const;
-    float slope(float x) const;       // dz/dx
-    float curvature(float x) const;   // 1/metres, positive bending towards +Z
+    float slope(float x) const;      // dz/dx
+    float curvature(float x) const;  // 1/metres, positive bending towards +Z
     Vec3 point(float x) const { return {x, 0, z(x)}; }
-    Vec3 direction(float x) const;    // unit, on the ground
-    Vec3 side(float x) const;         // unit, to the +Z side of the direction
+    Vec3 direction(float x) const;        // unit, on the ground
+    Vec3 side(float x) const;             // unit, to the +Z side of the direction
     float headingDegrees(float x) const;  // about world up, 90 along +X (a car's yaw)
 
 private:

@@ -9,8 +9,12 @@
 namespace lap {
 namespace {
 
-int sections(const RoadSpan& s) { return std::max(1, static_cast<int>(std::ceil((s.x1 - s.x0) / std::max(s.step, 0.1f)))); }
-float xAt(const RoadSpan& s, int i) { return s.x0 + (s.x1 - s.x0) * static_cast<float>(i) / static_cast<float>(sections(s)); }
+int sections(const RoadSpan& s) {
+    return std::max(1, static_cast<int>(std::ceil((s.x1 - s.x0) / std::max(s.step, 0.1f))));
+}
+float xAt(const RoadSpan& s, int i) {
+    return s.x0 + (s.x1 - s.x0) * static_cast<float>(i) / static_cast<float>(sections(s));
+}
 
 Vec3 offsetPoint(const RoadLine& line, float x, float offset, float y) {
     Vec3 p = line.point(x) + line.side(x) * offset;
@@ -88,7 +92,7 @@ std::vector<WallBox> wallBoxes(const RoadLine& line, const RoadSpan& span, float
         const Vec3 start = offsetPoint(line, x, offset, 0);
         // Grow the box while the wall between its ends stays within tolerance of the chord.
         float end = x;
-        for (float next = x + fine; ; next += fine) {
+        for (float next = x + fine;; next += fine) {
             const float tryEnd = std::min(next, span.x1);
             const Vec3 p1 = offsetPoint(line, tryEnd, offset, 0);
             const Vec3 chord = p1 - start;

@@ -32,9 +32,9 @@ MeshData roadWall(const RoadLine& line, const RoadSpan& span, float offset, floa
                   float repeat);
 
 struct WallBox {
-    Vec3 centre;      // on the ground, at the wall's centre line
-    float length;     // metres along the wall
-    float yawDegrees; // the box's forward (+Z) along the wall
+    Vec3 centre;       // on the ground, at the wall's centre line
+    float length;      // metres along the wall
+    float yawDegrees;  // the box's forward (+Z) along the wall
 };
 
 // Straight boxes along the wall at `offset`, each short enough that it strays

@@ -18,9 +18,9 @@
 namespace lap {
 namespace {
 
-constexpr float kKerbWidth = 1.4f;    // metres, outside the road's edge
-constexpr float kStep = 2;            // metres of x between cross-sections
-constexpr float kLinesRepeat = 12.5f; // metres of road per repeat of its texture
+constexpr float kKerbWidth = 1.4f;     // metres, outside the road's edge
+constexpr float kStep = 2;             // metres of x between cross-sections
+constexpr float kLinesRepeat = 12.5f;  // metres of road per repeat of its texture
 constexpr float kWallTolerance = 0.15f;
 // Metres: the solid wall stands well above the barrier one sees, so a car
 // that hits it at speed is turned aside instead of riding up and over.

@@ -19,11 +19,11 @@ public:
     // The first two and last two points should lie at z = 0 so that tiles
     // meet straight and level with their neighbours.
     std::vector<Vec3> points;
-    float halfWidth = 9;       // metres from the centre line to the road's edge
-    float wallOffset = 15;     // metres from the centre line to the middle of a wall
-    float wallHeight = 1.2f;   // metres
+    float halfWidth = 9;      // metres from the centre line to the road's edge
+    float wallOffset = 15;    // metres from the centre line to the middle of a wall
+    float wallHeight = 1.2f;  // metres
     float wallThickness = 0.8f;
-    ObjectRef road;            // draws the surface
+    ObjectRef road;  // draws the surface
     Color wallColor{0.9f, 0.92f, 0.95f, 1};
 
     void start() override;

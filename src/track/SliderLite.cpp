@@ -7,9 +7,7 @@
 
 namespace lap {
 
-void SliderLite::start() {
-    sliderFrame = gameObject().getComponent<CanvasGroup>();
-}
+void SliderLite::start() { sliderFrame = gameObject().getComponent<CanvasGroup>(); }
 
 void SliderLite::update() {
     timer += engine().deltaTime();

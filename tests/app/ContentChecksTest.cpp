@@ -71,7 +71,7 @@ protected:
 TEST_F(ContentChecks, TheLoaderRefusesNonsenseWithOneErrorNamingTheFileAndField) {
     struct Case {
         const char* component;
-        const char* error;  // "" when the scene loads
+        const char* error;      // "" when the scene loads
         bool deepOnly = false;  // found only by --check-content, which decodes whole files
     };
     const Case cases[] = {
@@ -82,8 +82,10 @@ TEST_F(ContentChecks, TheLoaderRefusesNonsenseWithOneErrorNamingTheFileAndField)
         {R"({"type": "SphereCollider", "radius": 0})", "field \"SphereCollider.radius\": must be greater than 0"},
         {R"({"type": "Camera", "fieldOfView": 0})", "field \"Camera.fieldOfView\": must lie between 0 and 180"},
         {R"({"type": "Camera", "fieldOfView": 180})", "must lie between 0 and 180"},
-        {R"({"type": "Camera", "fieldOfView": 60, "nearClip": 0})", "field \"Camera.nearClip\": must be greater than 0"},
-        {R"({"type": "MeshRenderer", "mesh": "whee1"})", "field \"MeshRenderer.mesh\": the mesh \"whee1\" is neither a built-in shape"},
+        {R"({"type": "Camera", "fieldOfView": 60, "nearClip": 0})",
+         "field \"Camera.nearClip\": must be greater than 0"},
+        {R"({"type": "MeshRenderer", "mesh": "whee1"})",
+         "field \"MeshRenderer.mesh\": the mesh \"whee1\" is neither a built-in shape"},
         {R"({"type": "MeshRenderer", "mesh": "empty"})", "the file has no faces"},
         {R"({"type": "MeshRenderer", "mesh": "cut"})", "a face needs three corners"},
         {R"({"type": "MeshRenderer", "mesh": "tri"})", ""},
@@ -91,15 +93,17 @@ TEST_F(ContentChecks, TheLoaderRefusesNonsenseWithOneErrorNamingTheFileAndField)
         {R"({"type": "Image", "texture": "empty"})", "field \"Image.texture\": the texture \"empty\" cannot be used"},
         {R"({"type": "Image", "texture": "huge"})", "is 16000 x 16000 pixels, more than the 8192"},
         {R"({"type": "Image", "texture": "cut"})", "the texture \"cut\" cannot be used", true},
-        {R"({"type": "AudioSource", "clip": "empty"})", "field \"AudioSource.clip\": the sound \"empty\" cannot be used: the file is empty"},
+        {R"({"type": "AudioSource", "clip": "empty"})",
+         "field \"AudioSource.clip\": the sound \"empty\" cannot be used: the file is empty"},
         {R"({"type": "AudioSource", "clip": "cut"})", "it is cut short"},
         {R"({"type": "Button", "onClick": {"target": "#m", "handler": "Menu.SceneChanger", "arg": 99}})",
          "Menu.SceneChanger loads scene 99, but the scene list has"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.component);
-        const std::string scene = std::string(R"({"objects": [{"name": "M", "id": "m", "components": [{"type": "Menu"}]},)") +
-                                  R"({"name": "Thing", "components": [)" + c.component + "]}]}";
+        const std::string scene =
+            std::string(R"({"objects": [{"name": "M", "id": "m", "components": [{"type": "Menu"}]},)") +
+            R"({"name": "Thing", "components": [)" + c.component + "]}]}";
         // At play: the scene load.
         {
             ContentLibrary library(root, registry);
@@ -113,14 +117,17 @@ TEST_F(ContentChecks, TheLoaderRefusesNonsenseWithOneErrorNamingTheFileAndField)
             EXPECT_EQ(built, !wantError);
             if (wantError) {
                 ASSERT_EQ(errors.size(), 1u);
-                EXPECT_NE(errors[0].text().find("scenes/probe.json: object \"Thing\""), std::string::npos) << errors[0].text();
+                EXPECT_NE(errors[0].text().find("scenes/probe.json: object \"Thing\""), std::string::npos)
+                    << errors[0].text();
                 EXPECT_NE(errors[0].text().find(c.error), std::string::npos) << errors[0].text();
             }
         }
         // --check-content, with the probe in the scene list.
         {
-            write(root / "scenes" / "index.json", bytesOf(fs::path(LAPLINE_CONTENT_DIR) / "scenes" / "index.json")
-                                                       .replace(bytesOf(fs::path(LAPLINE_CONTENT_DIR) / "scenes" / "index.json").rfind(']'), 1, ", \"probe.json\"]"));
+            write(root / "scenes" / "index.json",
+                  bytesOf(fs::path(LAPLINE_CONTENT_DIR) / "scenes" / "index.json")
+                      .replace(bytesOf(fs::path(LAPLINE_CONTENT_DIR) / "scenes" / "index.json").rfind(']'), 1,
+                               ", \"probe.json\"]"));
             ContentLibrary library(root, registry);
             library.setRules(gameContentRules());
             auto errors = library.checkAll();

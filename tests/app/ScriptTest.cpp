@@ -55,7 +55,9 @@ TEST(Script, EveryMalformedLineIsNamed) {
 }
 
 TEST(Script, AByteOrderMarkBeforeTheFirstLineIsSkipped) {
-    auto p = parseScript("\xEF\xBB\xBF" "0.5 press PlayButton\n1 quit\n");
+    auto p = parseScript(
+        "\xEF\xBB\xBF"
+        "0.5 press PlayButton\n1 quit\n");
     ASSERT_EQ(p.error, "");
     ASSERT_EQ(p.commands.size(), 2u);
     EXPECT_EQ(p.commands[0].object, "PlayButton");
@@ -72,7 +74,7 @@ TEST(ScriptPlayer, OverlappingHoldsOfOneKeyEndWithTheLast) {
         double at;
         bool up, left;
     };
-    const Seen expected[] = {{0.1, true, true}, {0.3, true, false}, {1.1, true, false},
+    const Seen expected[] = {{0.1, true, true},  {0.3, true, false}, {1.1, true, false},
                              {1.6, true, false}, {1.9, true, false}, {2.1, false, false}};
     double t = 0;
     for (const Seen& e : expected) {

@@ -80,17 +80,20 @@ TEST_F(CarTypes, TheContentCheckNamesTheNeededReferencesOnly) {
     checkNeededFields(e, reg, "fixtures/car_types_bare.json", errs);
     std::set<std::string> fields;
     for (auto& err : errs) fields.insert(err.field);
-    EXPECT_EQ(fields, (std::set<std::string>{
-                          "PlayerFlyingScript.wheelOriginal", "PlayerFlyingScript.wheelfake", "PlayerFlyingScript.rot",
-                          "PlayerFlyingScript.pointUpObj", "ExhaustsOnScript.exhaust", "PlayerFollowRayScript.followObj",
-                          "RestartPosition.playerSpwan", "RestartPosition.rePosButton",
-                          "WrongWayIndictorScript.crossWay", "FollowTargetScript.target"}));
+    EXPECT_EQ(fields, (std::set<std::string>{"PlayerFlyingScript.wheelOriginal", "PlayerFlyingScript.wheelfake",
+                                             "PlayerFlyingScript.rot", "PlayerFlyingScript.pointUpObj",
+                                             "ExhaustsOnScript.exhaust", "PlayerFollowRayScript.followObj",
+                                             "RestartPosition.playerSpwan", "RestartPosition.rePosButton",
+                                             "WrongWayIndictorScript.crossWay", "FollowTargetScript.target"}));
 }
 
 TEST_F(CarTypes, RunTimeStateCannotBeSetFromAFile) {
-    for (auto [type, field] : {std::pair{"PlayerFlyingScript", "timer"}, {"PlayerFlyingScript", "tak"},
-                               {"RestartPosition", "timmer"}, {"RestartPosition", "once"},
-                               {"MotionEffectLiteScript", "cam"}, {"PlayerFollowScript", "player"}}) {
+    for (auto [type, field] : {std::pair{"PlayerFlyingScript", "timer"},
+                               {"PlayerFlyingScript", "tak"},
+                               {"RestartPosition", "timmer"},
+                               {"RestartPosition", "once"},
+                               {"MotionEffectLiteScript", "cam"},
+                               {"PlayerFollowScript", "player"}}) {
         const TypeInfo* t = reg.find(type);
         ASSERT_NE(t, nullptr) << type;
         EXPECT_EQ(t->field(field), nullptr) << type << "." << field;

@@ -58,9 +58,8 @@ TEST_F(PlayerFlying, OnlyATrackerEntryStrictlyAbove50KmhLaunches) {
         float kmh;
         bool launches;
     } cases[] = {
-        {"Tracker", 50.0f, false}, {"Tracker", 49.99f, false}, {"Tracker", 0.0f, false},
-        {"Tracker", 50.01f, true}, {"Tracker", 200.0f, true}, {"LookPoint", 200.0f, false},
-        {"tracker", 200.0f, false}, {"", 200.0f, false},
+        {"Tracker", 50.0f, false}, {"Tracker", 49.99f, false},   {"Tracker", 0.0f, false},   {"Tracker", 50.01f, true},
+        {"Tracker", 200.0f, true}, {"LookPoint", 200.0f, false}, {"tracker", 200.0f, false}, {"", 200.0f, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.tag) + " at " + std::to_string(c.kmh));
@@ -85,7 +84,7 @@ TEST_F(PlayerFlying, OnlyATrackerEntryStrictlyAbove50KmhLaunches) {
 
 TEST_F(PlayerFlying, ALaunchReplacesTheWholeVelocityWithForwardTimes45AndShowsThePointsAtOnce) {
     car.object->transform().setEulerAngles({0, 90, 0});  // forward is +X
-    car.body->setVelocity({20, 5, -7});                     // 80 km/h, sideways and upwards too
+    car.body->setVelocity({20, 5, -7});                  // 80 km/h, sideways and upwards too
     enter(tracker);
     testkit::expectVecNear(car.body->velocity(), {45, 0, 0});
     EXPECT_EQ(GameManagerScript::pointCount, 10);
@@ -132,8 +131,8 @@ TEST_F(PlayerFlying, GravityIsOffOnlyWhileTheDecrementedTimerIsStill2Point4OrMor
         launchAt(100);
         for (size_t i = 0; i < c.deltas.size(); ++i) {
             e.frame(c.deltas[i]);
-            EXPECT_EQ(car.body->useGravity(), c.gravity[i]) << "frame " << i << " of a flight starting with "
-                                                            << c.deltas[0];
+            EXPECT_EQ(car.body->useGravity(), c.gravity[i])
+                << "frame " << i << " of a flight starting with " << c.deltas[0];
         }
     }
 }

@@ -10,7 +10,7 @@ TEST(PlayerFollow, TakesThePlayersPositionWithXShiftedByTheOffsetAndKeepsItsRota
         float offsetX;
         bool reversed;
         float x;  // the player stands at x = 100
-    } cases[] = {{0, false, 100}, {0, true, 100}, {3, false, 97},  {3, true, 103},
+    } cases[] = {{0, false, 100},  {0, true, 100}, {3, false, 97},    {3, true, 103},
                  {-3, false, 103}, {-3, true, 97}, {250, false, -150}};
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "offset " << c.offsetX << ", reversed " << c.reversed);

@@ -115,15 +115,24 @@ TEST(RampFlight, StraightOrUpToTenDegreesOffTheRampTheCarLandsOnItsWheels) {
         float offAxis, aside, maxTurn;
     };
     const Case cases[] = {
-        {0, 0, 3}, {5, 0, 3}, {-5, 0, 3}, {10, 0, 3}, {-10, 0, 3},
+        {0, 0, 3},
+        {5, 0, 3},
+        {-5, 0, 3},
+        {10, 0, 3},
+        {-10, 0, 3},
         // Nearer an edge, one side's wheels leave the ramp first and the car
         // takes off rolling.
-        {5, 1, 3}, {-5, 1, 3}, {10, 1, 3}, {-10, 1, 3},
+        {5, 1, 3},
+        {-5, 1, 3},
+        {10, 1, 3},
+        {-10, 1, 3},
         // Two wheels run off the ramp's side: a rough take-off, twisted a little.
-        {0, 1.5f, 8}, {-10, 1.5f, 8},
+        {0, 1.5f, 8},
+        {-10, 1.5f, 8},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.offAxis) + " degrees off the ramp's axis, " + std::to_string(c.aside) + " m aside");
+        SCOPED_TRACE(std::to_string(c.offAxis) + " degrees off the ramp's axis, " + std::to_string(c.aside) +
+                     " m aside");
         expectLandsOnItsWheels(fly(c.offAxis, c.aside, 0), c.maxTurn);
     }
 }

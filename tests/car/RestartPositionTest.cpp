@@ -29,7 +29,9 @@ protected:
         car.object->transform().setPosition(kAway);
         car.object->transform().setEulerAngles({0, 0, 0});
     }
-    bool carAtPoint() const { return distance(car.object->transform().position(), point->transform().position()) < 1e-4f; }
+    bool carAtPoint() const {
+        return distance(car.object->transform().position(), point->transform().position()) < 1e-4f;
+    }
 
     Engine e;
     testkit::KeyPresser keys;
@@ -57,8 +59,10 @@ TEST_F(RestartPositionTest, APresetPointServesTheKeyAndTheButtonWhileTheButtonIs
         putCarAway();
         car.body->setVelocity({30, -2, 4});
         e.frame(2.0f);  // any earlier lockout is over
-        if (byKey) keys.press();
-        else restart->ReSpwanPlayer();
+        if (byKey)
+            keys.press();
+        else
+            restart->ReSpwanPlayer();
         e.frame(0.1f);
         EXPECT_FALSE(button->activeSelf());
         EXPECT_TRUE(carAtPoint());

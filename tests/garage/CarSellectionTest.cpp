@@ -107,12 +107,12 @@ TEST_F(CarSellectionTest, APurchaseTurnsTheBuyButtonIntoPlayInTheNextFrame) {
 TEST_F(CarSellectionTest, StepsAreLockedForHalfASecondAndPlayWaitsForTheLockToo) {
     e.frame(0.1f);  // t = 0.1
     screen_->NextButton();
-    e.frame(0.1f);  // t = 0.2
+    e.frame(0.1f);          // t = 0.2
     screen_->NextButton();  // 0.1 s after the first press
     screen_->PrevButton();
     screen_->GoOn();
     EXPECT_EQ(e.pendingScene(), -1);
-    e.frame(0.1f);  // t = 0.3
+    e.frame(0.1f);          // t = 0.3
     screen_->NextButton();  // 0.2 s after
     EXPECT_EQ(CarSellection::colorPoint, 1);
     for (int i = 0; i < 3; ++i) e.frame(0.1f);  // t = 0.6: the lock ends this frame

@@ -90,7 +90,7 @@ TEST(CollectSellScript, OnePurchaseASecondAndThePauseHoldsTheLock) {
     Shop shop = openShop(e);  // t = 0.1
     shop.seller->CollectCar();
     for (int i = 0; i < 5; ++i) e.frame(0.1f);  // t = 0.6
-    shop.seller->CollectCar();  // 0.5 s later
+    shop.seller->CollectCar();                  // 0.5 s later
     e.frame(0.1f);
     EXPECT_EQ(e.store().getInt("PointCount"), 400);
 
@@ -153,8 +153,8 @@ TEST(CollectSellScript, AShortBalanceSaysHowManyPointsAreMissingAndBuysNothing) 
 class CollectSellCrash : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("lapline-shop-" + std::to_string(::getpid()) + "-" +
-                                           std::to_string(GetParam()));
+        dir = fs::temp_directory_path() /
+              ("lapline-shop-" + std::to_string(::getpid()) + "-" + std::to_string(GetParam()));
         fs::remove_all(dir);
         Store seed;
         if (!seed.open(dir / "progress.db") || !seed.persistent()) GTEST_SKIP() << "this build has no file store";

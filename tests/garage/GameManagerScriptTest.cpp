@@ -111,13 +111,12 @@ TEST_P(GameManagerPlayTime, GrowsByTheGameDeltaUpToTheCap) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, GameManagerPlayTime,
-    ::testing::Values(PlayTimeCase{"full_speed", 0, 1, 1, {1.0f, 2.0f, 3.0f}},
-                      PlayTimeCase{"slowed_game", 10, 1, 0.5f, {10.5f, 11.0f}},
-                      PlayTimeCase{"paused", 10, 1, 0, {10, 10}},
-                      PlayTimeCase{"just_below_the_cap", 99999.9f, 1, 1, {100000, 100000}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, GameManagerPlayTime,
+                         ::testing::Values(PlayTimeCase{"full_speed", 0, 1, 1, {1.0f, 2.0f, 3.0f}},
+                                           PlayTimeCase{"slowed_game", 10, 1, 0.5f, {10.5f, 11.0f}},
+                                           PlayTimeCase{"paused", 10, 1, 0, {10, 10}},
+                                           PlayTimeCase{"just_below_the_cap", 99999.9f, 1, 1, {100000, 100000}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace lap

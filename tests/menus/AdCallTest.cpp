@@ -20,7 +20,9 @@ struct RecordingAds : AdService {
     bool interstitialReady = false;
     bool videoReady = false;
     Calls calls;
-    void note(const char* op, std::string_view placement) { calls.push_back(std::string(op) + " " + std::string(placement)); }
+    void note(const char* op, std::string_view placement) {
+        calls.push_back(std::string(op) + " " + std::string(placement));
+    }
     void loadInterstitial(std::string_view p) override { note("loadInterstitial", p); }
     bool isInterstitialReady(std::string_view p) override {
         note("isInterstitialReady", p);
@@ -67,10 +69,16 @@ TEST_F(AdCallTest, EachButtonWritesItsStatusLineAndShowsWhateverTheAnswer) {
     const Case cases[] = {
         {true, true, "True- Interestial", {"isInterstitialReady Default", "showInterstitial Default"}, 0},
         {true, false, "False- Interestial", {"isInterstitialReady Default", "showInterstitial Default"}, 0},
-        {false, true, "True-VideoAd",
-         {"isRewardedVideoReady Default", "loadRewardedVideo Default", "showRewardedVideo Default"}, 50},
-        {false, false, "False-VideoAd",
-         {"isRewardedVideoReady Default", "loadRewardedVideo Default", "showRewardedVideo Default"}, 50},
+        {false,
+         true,
+         "True-VideoAd",
+         {"isRewardedVideoReady Default", "loadRewardedVideo Default", "showRewardedVideo Default"},
+         50},
+        {false,
+         false,
+         "False-VideoAd",
+         {"isRewardedVideoReady Default", "loadRewardedVideo Default", "showRewardedVideo Default"},
+         50},
     };
     for (const Case& c : cases) {
         ads.calls.clear();

@@ -50,7 +50,7 @@ TEST(MainPanel, TheSettingsPanelStartsHiddenAndTheButtonsWorkInAnyOrder) {
         std::vector<Press> presses;
         bool shown;
     };
-    const Case cases[] = {{{}, false}, {{On}, true}, {{On, On}, true}, {{Off}, false},
+    const Case cases[] = {{{}, false},        {{On}, true},      {{On, On}, true},     {{Off}, false},
                           {{On, Off}, false}, {{Off, On}, true}, {{On, Off, On}, true}};
     for (const Case& c : cases) {
         Engine e;

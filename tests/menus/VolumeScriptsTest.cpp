@@ -83,9 +83,9 @@ TEST(VolumeScriptsLockout, ASecondPressCountsOnlyOnceMoreThanOneSecondOfGameTime
 // later is ignored. A timer left running after the first lockout fails here.
 TEST_F(VolumeScriptsTest, EachLockoutCountsAFreshSecond) {
     e.frame(1.0f / 60);
-    sw->VolumeChange();  // off
+    sw->VolumeChange();                         // off
     for (int i = 0; i < 5; ++i) e.frame(0.3f);  // 1.5 s: the first lockout is over
-    sw->VolumeChange();  // on again
+    sw->VolumeChange();                         // on again
     e.frame(1.0f / 60);
     EXPECT_EQ(VolumeScripts::volumePoint, 0);
     e.frame(0.5f);

@@ -18,7 +18,7 @@ TEST(ChessTrigTest, EntriesByTagAndFinish) {
         int scene;  // requested by each entry, -1 for none
     };
     const Case cases[] = {
-        {"Player", false, 1, -1}, {"Player", true, 1, 6}, {"Enemy", false, 0, -1},
+        {"Player", false, 1, -1}, {"Player", true, 1, 6},  {"Enemy", false, 0, -1},
         {"Enemy", true, 0, 5},    {"Ground", true, 0, -1},
     };
     for (const Case& c : cases) {

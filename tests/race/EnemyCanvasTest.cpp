@@ -34,8 +34,8 @@ TEST(EnemyCanvasTest, ShowsEveryNumberBelowFourAndBlanksTheRest) {
         const char* label;
         bool bar;
     };
-    const Case cases[] = {{1, "1", true}, {3, "3", true},   {0, "0", true},     {-2, "-2", true},
-                          {4, "", false}, {5, "", false},   {2147483647, "", false}};
+    const Case cases[] = {{1, "1", true}, {3, "3", true}, {0, "0", true},         {-2, "-2", true},
+                          {4, "", false}, {5, "", false}, {2147483647, "", false}};
     BadgeFixture f;
     f.e.frame(0.1f);
     for (const Case& c : cases) {

@@ -61,9 +61,7 @@ TEST_F(InfinityLoopAddScriptTest, RanksByWholeMetresWithTiesToTheLowerIndex) {
         {"12.7 and 12.2 both count as 12",
          {13, 13.5f, 14, 12.7f, 15, 12.2f, 16, 17, 18, 19},
          {3, U, U, 1, U, 2, U, U, U, U}},
-        {"0.9 and 0.1 both count as 0",
-         {5, 6, 0.9f, 7, 8, 9, 0.1f, 10, 11, 12},
-         {3, U, 1, U, U, U, 2, U, U, U}},
+        {"0.9 and 0.1 both count as 0", {5, 6, 0.9f, 7, 8, 9, 0.1f, 10, 11, 12}, {3, U, 1, U, U, U, 2, U, U, U}},
         {"all at the same whole distance: 0, 1, 2 placed, the rest blanked",
          {7.9f, 7.8f, 7.7f, 7.6f, 7.5f, 7.4f, 7.3f, 7.2f, 7.1f, 7.0f},
          {1, 2, 3, 4, 4, 4, 4, 4, 4, 4}},
@@ -115,7 +113,7 @@ TEST_F(InfinityLoopAddScriptTest, MarkersWaitForTheFirstRankingThenFollowTheLead
     EXPECT_EQ(way->transform().position(), Vec3(0, 0, 5));
 
     cars[0]->transform().setPosition({50, 1, 2});  // falls back, but no ranking in the next two frames
-    e.frame(0.5f);  // exactly 1.0
+    e.frame(0.5f);                                 // exactly 1.0
     EXPECT_EQ(looper->transform().position(), Vec3(50, 1, 2));
     e.frame(0.5f);  // reset
     EXPECT_EQ(placing->fastPos.get(), cars[0]);

@@ -59,7 +59,7 @@ TEST_F(LapColliderEnemyTest, OneRaisePerPassAndAnyLapTriggerExitReArms) {
     enter(lapBoxA);
     enter(lapBoxB);  // no exit in between
     EXPECT_EQ(badge->enemynum, 1);
-    exit(lapBoxB);   // the latch is the car's, not the trigger's
+    exit(lapBoxB);  // the latch is the car's, not the trigger's
     enter(lapBoxA);
     EXPECT_EQ(badge->enemynum, 2);
 }
@@ -71,7 +71,7 @@ TEST_F(LapColliderEnemyTest, OtherTriggersNeitherCountNorReArm) {
     EXPECT_EQ(WinLooseScript::loosePoint, 0);
     enter(lapBoxA);  // the ramp did not close the latch
     EXPECT_EQ(badge->enemynum, 1);
-    exit(ramp);      // nor does leaving it open it
+    exit(ramp);  // nor does leaving it open it
     enter(lapBoxA);
     EXPECT_EQ(badge->enemynum, 1);
 }

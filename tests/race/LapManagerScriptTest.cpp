@@ -78,8 +78,8 @@ TEST_F(LapManagerScriptTest, ThreeLapsInOrderFinishTheRace) {
     EXPECT_FALSE(manager->lapTextDisplayFinal->enabled);
 
     struct Lap {
-        const char* counter;   // the lap label once the lap is counted
-        const char* banner;    // the banner's text then
+        const char* counter;  // the lap label once the lap is counted
+        const char* banner;   // the banner's text then
         float fill;
         bool winZoneOn;
     };

@@ -102,8 +102,8 @@ TEST_F(RaceSceneTest, AChaseRunEndsAtTheFinish) {
     engine.frame(0.5f);
     engine.frame(0.5f);
     EXPECT_EQ(ChessingScript::chessCount, 3);
-    for (const char* line : {"label CountDown1 \"00:04:55\"", "label Distance1 \"45 mtr\"", "label Distance2 \"85 mtr\"",
-                             "scene 6 won"})
+    for (const char* line :
+         {"label CountDown1 \"00:04:55\"", "label Distance1 \"45 mtr\"", "label Distance2 \"85 mtr\"", "scene 6 won"})
         EXPECT_GE(find(line), 0) << "no " << line;
     EXPECT_FALSE(sawScene(5));
 }

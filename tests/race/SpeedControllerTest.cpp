@@ -16,7 +16,7 @@ TEST(SpeedControllerTest, TopSpeedFollowsTheCount) {
         int count;
         float topSpeed;  // with speed 20 and a driver left at 55 km/h
     };
-    const Case cases[] = {{-1, 55},  {0, 120}, {1, 30},  {2, 120}, {3, 50},        {4, 60},
+    const Case cases[] = {{-1, 55}, {0, 120}, {1, 30},  {2, 120}, {3, 50},        {4, 60},
                           {5, 120}, {6, 70},  {7, 150}, {8, 150}, {INT_MAX, 150}, {INT_MIN, 55}};
     for (const Case& c : cases) {
         Engine e;

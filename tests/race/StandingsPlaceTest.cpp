@@ -19,9 +19,9 @@ TEST(StandingsPlaceTest, ThePlaceCountsTheCarsNearerTheReferencePointAhead) {
 }
 
 TEST(StandingsPlaceTest, PlacesReadAsOrdinalsOutOfTheField) {
-    const std::pair<int, const char*> cases[] = {{1, "1st / 10"}, {2, "2nd / 10"}, {3, "3rd / 10"}, {4, "4th / 10"},
-                                                 {10, "10th / 10"}, {11, "11th / 10"}, {12, "12th / 10"},
-                                                 {13, "13th / 10"}, {21, "21st / 10"}, {22, "22nd / 10"}};
+    const std::pair<int, const char*> cases[] = {
+        {1, "1st / 10"},   {2, "2nd / 10"},   {3, "3rd / 10"},   {4, "4th / 10"},   {10, "10th / 10"},
+        {11, "11th / 10"}, {12, "12th / 10"}, {13, "13th / 10"}, {21, "21st / 10"}, {22, "22nd / 10"}};
     for (const auto& [place, text] : cases) EXPECT_EQ(StandingsPlace::describe(place, 10), text);
 }
 

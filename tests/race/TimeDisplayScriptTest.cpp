@@ -33,8 +33,8 @@ TEST(TimeDisplayScriptTest, LabelsTakeWholePartsBeforeFormatting) {
         const char* distance;
     };
     const Case cases[] = {
-        {65.5f, 12.4f, "00:01:05", "12 mtr"}, {90, 0.3f, "00:01:30", " mtr"},
-        {59.99f, 0.5f, "00:00:59", "1 mtr"},  {0.5f, 12.5f, "00:00:00", "13 mtr"},
+        {65.5f, 12.4f, "00:01:05", "12 mtr"},    {90, 0.3f, "00:01:30", " mtr"},
+        {59.99f, 0.5f, "00:00:59", "1 mtr"},     {0.5f, 12.5f, "00:00:00", "13 mtr"},
         {3725, 1234.4f, "01:02:05", "1234 mtr"}, {219600 + 61, 0, "01:01:01", " mtr"},
     };
     for (const Case& c : cases) {

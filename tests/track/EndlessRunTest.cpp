@@ -62,8 +62,10 @@ public:
             }
         for (auto& k : touching_) {
             if (now.count(k)) continue;
-            auto* a = static_cast<Collider*>(static_cast<Component*>(HandleTable::get(Handle{uint32_t(k.first >> 32), uint32_t(k.first)})));
-            auto* b = static_cast<Collider*>(static_cast<Component*>(HandleTable::get(Handle{uint32_t(k.second >> 32), uint32_t(k.second)})));
+            auto* a = static_cast<Collider*>(
+                static_cast<Component*>(HandleTable::get(Handle{uint32_t(k.first >> 32), uint32_t(k.first)})));
+            auto* b = static_cast<Collider*>(
+                static_cast<Component*>(HandleTable::get(Handle{uint32_t(k.second >> 32), uint32_t(k.second)})));
             if (!a || !b || !a->objectActive() || !b->objectActive()) continue;  // gone: dropped silently
             e.sendTriggerExit(a->gameObject(), *b);
             e.sendTriggerExit(b->gameObject(), *a);

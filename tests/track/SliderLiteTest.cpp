@@ -44,14 +44,13 @@ TEST_P(SliderLiteTest, WritesThePhaseThenWraps) {
     for (size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], c.alphas[i], 1e-5f) << c.name << " frame " << i;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SliderLiteTest,
-    ::testing::Values(
-        // 1.0 is not past 1: it shows, then 1.25 shows once and the phase restarts.
-        PulseCase{"quarter_steps", 0, 0.25f, 1, {0.25f, 0.5f, 0.75f, 1.0f, 1.25f, 0.25f}},
-        PulseCase{"starts_past_one", 1.5f, 0.1f, 1, {1.6f, 0.1f, 0.2f}},
-        PulseCase{"paused", 0.3f, 0.25f, 0, {0.3f, 0.3f, 0.3f}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, SliderLiteTest,
+                         ::testing::Values(
+                             // 1.0 is not past 1: it shows, then 1.25 shows once and the phase restarts.
+                             PulseCase{"quarter_steps", 0, 0.25f, 1, {0.25f, 0.5f, 0.75f, 1.0f, 1.25f, 0.25f}},
+                             PulseCase{"starts_past_one", 1.5f, 0.1f, 1, {1.6f, 0.1f, 0.2f}},
+                             PulseCase{"paused", 0.3f, 0.25f, 0, {0.3f, 0.3f, 0.3f}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SliderLite, WithoutACanvasGroupItStillKeepsTime) {
     Engine e;

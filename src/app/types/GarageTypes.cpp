@@ -52,7 +52,9 @@ void registerGarageTypes(TypeRegistry& r) {
         .field("speedPanel6", &SpeedFrameScript::speedPanel6)
         .field("speedPanel7", &SpeedFrameScript::speedPanel7)
         .field("speedPanel8", &SpeedFrameScript::speedPanel8);
-    r.add<LoadScript>("LoadScript").field("processBar", &LoadScript::processBar).field("levelText", &LoadScript::levelText);
+    r.add<LoadScript>("LoadScript")
+        .field("processBar", &LoadScript::processBar)
+        .field("levelText", &LoadScript::levelText);
 }
 
 }  // namespace lap

@@ -47,7 +47,9 @@ void registerMenuTypes(TypeRegistry& r) {
     r.add<BackKey>("BackKey").field("sceneNum", &BackKey::sceneNum);
     r.add<RunAgain>("RunAgain").field("sceneNum", &RunAgain::sceneNum).handler("Again", &RunAgain::Again);
     r.add<ControlsHint>("ControlsHint").field("panel", &ControlsHint::panel).field("seconds", &ControlsHint::seconds);
-    r.add<GateCountText>("GateCountText").field("countText", &GateCountText::countText).field("gates", &GateCountText::gates);
+    r.add<GateCountText>("GateCountText")
+        .field("countText", &GateCountText::countText)
+        .field("gates", &GateCountText::gates);
 }
 
 }  // namespace lap

@@ -34,7 +34,9 @@ void registerPhysicsTypes(TypeRegistry& r) {
         .field("car", &SpeedReadout::car, Need::Optional)
         .field("label", &SpeedReadout::label, Need::Optional)
         .field("interval", &SpeedReadout::interval);
-    colliderFields(r.add<BoxCollider>("BoxCollider")).field("center", &BoxCollider::center).field("size", &BoxCollider::size, kPositive);
+    colliderFields(r.add<BoxCollider>("BoxCollider"))
+        .field("center", &BoxCollider::center)
+        .field("size", &BoxCollider::size, kPositive);
     colliderFields(r.add<SphereCollider>("SphereCollider"))
         .field("center", &SphereCollider::center)
         .field("radius", &SphereCollider::radius, kPositive);

@@ -70,7 +70,8 @@ void readValue(const nlohmann::json& j, MeshName& out, ReadContext& ctx) {
     if (std::string why = ctx.fileProblem('m', n); !why.empty()) {
         ctx.error("the mesh \"" + n +
                   "\" is neither a built-in shape (box, cylinder, sphere, plane, wedge, car_body, wheel) nor a usable "
-                  "content/meshes/" + n + ".obj: " + why);
+                  "content/meshes/" +
+                  n + ".obj: " + why);
         return;
     }
     out.name = j.get<std::string>();
@@ -132,7 +133,10 @@ void registerPlatformTypes(TypeRegistry& r) {
         .field("fogColor", &Camera::fogColor)
         .field("fogStart", &Camera::fogStart)
         .field("fogEnd", &Camera::fogEnd);
-    r.add<Light>("Light").field("color", &Light::color).field("intensity", &Light::intensity).field("ambient", &Light::ambient);
+    r.add<Light>("Light")
+        .field("color", &Light::color)
+        .field("intensity", &Light::intensity)
+        .field("ambient", &Light::ambient);
     r.add<Animator>("Animator")
         .field("spinParam", &Animator::spinParam)
         .field("spinAxis", &Animator::spinAxis)

@@ -27,7 +27,7 @@ struct AdCard {
 
 class HouseAdService : public AdService {
 public:
-    static constexpr float LoadSeconds = 1.0f;          // real time from pre-load to ready
+    static constexpr float LoadSeconds = 1.0f;  // real time from pre-load to ready
     static constexpr float InterstitialCloseSeconds = 2.0f;
     static constexpr float RewardedSeconds = 5.0f;
 
@@ -41,7 +41,10 @@ public:
     void showRewardedVideo(std::string_view placement) override { show(AdKind::Rewarded, placement); }
 
     // The card the UI draws; showing stays false without a window.
-    const AdCard& card() { advance(); return card_; }
+    const AdCard& card() {
+        advance();
+        return card_;
+    }
     // The card's close button. False (and nothing happens) while it does not work yet.
     bool closeCard();
 

@@ -16,7 +16,7 @@ public:
     float volume = 1.0f;  // 0 silent .. 1 full, applied in the frame it is set
     bool loop = false;
     bool playOnStart = false;
-    float pitch = 1.0f;   // playback speed: 2 plays an octave up and twice as fast
+    float pitch = 1.0f;  // playback speed: 2 plays an octave up and twice as fast
 
     // Starts the clip from the beginning (at the end of this frame).
     void play() { ++playRequests_; }
@@ -40,9 +40,9 @@ class EngineSound : public Component {
 public:
     SoundRef clip;
     float volume = 0.5f;
-    float idlePitch = 0.7f;   // at a standstill
-    float topPitch = 2.0f;    // at topSpeed and above
-    float topSpeed = 180;     // km/h
+    float idlePitch = 0.7f;  // at a standstill
+    float topPitch = 2.0f;   // at topSpeed and above
+    float topSpeed = 180;    // km/h
 
 protected:
     void onAttach() override;

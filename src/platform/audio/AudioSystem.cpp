@@ -110,15 +110,18 @@ void AudioSystem::sync(AudioSource& s, Track& t, bool active) {
     if (start && !s.clip.empty())
         if (auto c = clip(s.clip.name)) t.voice = mixer_.start(c, t.gain, t.pitch, t.loop);
     if (t.voice >= 0) {
-        if (mixer_.playing(t.voice)) mixer_.set(t.voice, t.gain, t.pitch, t.loop);
-        else t.voice = -1;
+        if (mixer_.playing(t.voice))
+            mixer_.set(t.voice, t.gain, t.pitch, t.loop);
+        else
+            t.voice = -1;
     }
     s.playing_ = t.voice >= 0;
 }
 
 void AudioSystem::syncEngine(Engine& engine, EngineSound& s, Track& t, bool active) {
     float speed = 0;
-    if (auto* vc = s.gameObject().getComponent<VehicleController>()) speed = vc->currentSpeed();
+    if (auto* vc = s.gameObject().getComponent<VehicleController>())
+        speed = vc->currentSpeed();
     else if (GameObject* p = engine.findWithTag("Player"))
         if (auto* pvc = p->getComponent<VehicleController>()) speed = pvc->currentSpeed();
     float k = s.topSpeed > 0 ? std::clamp(speed / s.topSpeed, 0.0f, 1.0f) : 0.0f;

@@ -26,7 +26,8 @@ int main(int argc, char** argv) {
         std::vector<uint8_t> rows(px.rgba.size());
         size_t row = static_cast<size_t>(px.width) * 4;
         for (int y = 0; y < px.height; ++y)
-            std::copy_n(&px.rgba[static_cast<size_t>(px.height - 1 - y) * row], row, &rows[static_cast<size_t>(y) * row]);
+            std::copy_n(&px.rgba[static_cast<size_t>(px.height - 1 - y) * row], row,
+                        &rows[static_cast<size_t>(y) * row]);
         std::string error;
         if (!lap::savePng(root / "textures" / (name + ".png"), px.width, px.height, rows.data(), error)) {
             std::fprintf(stderr, "%s\n", error.c_str());

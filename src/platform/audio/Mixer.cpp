@@ -94,7 +94,8 @@ bool writeWav(const std::filesystem::path& file, const std::vector<float>& sampl
         return false;
     }
     auto u32 = [&](uint32_t v) {
-        char b[4] = {static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16), static_cast<char>(v >> 24)};
+        char b[4] = {static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
+                     static_cast<char>(v >> 24)};
         o.write(b, 4);
     };
     auto u16 = [&](uint16_t v) {
@@ -114,7 +115,8 @@ bool writeWav(const std::filesystem::path& file, const std::vector<float>& sampl
     u16(16);
     o.write("data", 4);
     u32(bytes);
-    for (float s : samples) u16(static_cast<uint16_t>(static_cast<int16_t>(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767))));
+    for (float s : samples)
+        u16(static_cast<uint16_t>(static_cast<int16_t>(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767))));
     if (!o) {
         error = "cannot write " + file.string();
         return false;

@@ -106,10 +106,14 @@ const std::vector<std::string>& shippedSoundNames() {
 }
 
 bool makeShippedSound(std::string_view name, SoundPattern& out) {
-    if (name == "engine") out = engineLoop();
-    else if (name == "click") out = click();
-    else if (name == "music") out = music();
-    else return false;
+    if (name == "engine")
+        out = engineLoop();
+    else if (name == "click")
+        out = click();
+    else if (name == "music")
+        out = music();
+    else
+        return false;
     return true;
 }
 

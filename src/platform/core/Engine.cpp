@@ -70,8 +70,10 @@ void Engine::frame(float frameDelta) {
         pendingScene_ = -1;
         std::string error;
         if (!loadSceneNow(index, error)) {
-            if (sceneLoadFailed_) sceneLoadFailed_(index, error);
-            else log("Scene " + std::to_string(index) + " could not be loaded: " + error);
+            if (sceneLoadFailed_)
+                sceneLoadFailed_(index, error);
+            else
+                log("Scene " + std::to_string(index) + " could not be loaded: " + error);
         }
     }
     startsBegun_ = true;
@@ -91,8 +93,10 @@ void Engine::frame(float frameDelta) {
             auto* receiver = static_cast<GameObject*>(HandleTable::get(t.receiver));
             auto* other = static_cast<Collider*>(static_cast<Component*>(HandleTable::get(t.other)));
             if (!receiver || !other) continue;
-            if (t.enter) sendTriggerEnter(*receiver, *other);
-            else sendTriggerExit(*receiver, *other);
+            if (t.enter)
+                sendTriggerEnter(*receiver, *other);
+            else
+                sendTriggerExit(*receiver, *other);
         }
     }
 
@@ -160,8 +164,10 @@ void Engine::resumeSequences() {
     // Oldest first: parked_ is in the order the waits began.
     size_t keep = 0;
     for (size_t i = 0; i < parked_.size(); ++i) {
-        if (due(parked_[i].due)) resumeBatch_.push_back(parked_[i]);
-        else parked_[keep++] = parked_[i];
+        if (due(parked_[i].due))
+            resumeBatch_.push_back(parked_[i]);
+        else
+            parked_[keep++] = parked_[i];
     }
     parked_.resize(keep);
     for (const Parked& p : resumeBatch_) {
@@ -231,8 +237,10 @@ void Engine::destroyDue() {
         PendingDestroy p = pendingDestroy_[i];
         auto* o = static_cast<GameObject*>(HandleTable::get(p.object));
         if (!o || o->destroyAt_ != p.at) continue;  // gone already, or re-timed
-        if (due(p.at)) destroyTree(o, doomed_);
-        else pendingDestroy_[keep++] = p;
+        if (due(p.at))
+            destroyTree(o, doomed_);
+        else
+            pendingDestroy_[keep++] = p;
     }
     pendingDestroy_.resize(keep);
     finishDestruction(doomed_);
@@ -263,8 +271,10 @@ void Engine::finishDestruction(std::vector<GameObject*>& doomed) {
     size_t keep = 0;
     for (size_t i = 0; i < parked_.size(); ++i) {
         auto* owner = static_cast<GameObject*>(HandleTable::get(parked_[i].owner));
-        if (!owner || !owner->alive_) parked_[i].handle.destroy();
-        else parked_[keep++] = parked_[i];
+        if (!owner || !owner->alive_)
+            parked_[i].handle.destroy();
+        else
+            parked_[keep++] = parked_[i];
     }
     parked_.resize(keep);
     // Phase 2: unlink and free.
@@ -359,11 +369,15 @@ GameObject* Engine::findByPath(std::string_view path) const {
     size_t start = 0;
     while (start <= path.size()) {
         size_t slash = path.find('/', start);
-        std::string_view part = path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+        std::string_view part =
+            path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
         GameObject* next = nullptr;
         if (!at) {
             for (GameObject* r : roots_)
-                if (r->name == part) { next = r; break; }
+                if (r->name == part) {
+                    next = r;
+                    break;
+                }
         } else {
             next = at->findChild(part);
         }

@@ -62,8 +62,8 @@ struct FrameTime {
     float deltaTime = 0;          // seconds of game time this frame (frame delta x time scale)
     float unscaledDeltaTime = 0;  // seconds of real (or scripted) time this frame
     float timeScale = 1;
-    double time = 0;              // game time since the engine started, seconds
-    int64_t frameCount = 0;       // frames begun, the current one included
+    double time = 0;         // game time since the engine started, seconds
+    int64_t frameCount = 0;  // frames begun, the current one included
 };
 
 class Engine {
@@ -78,8 +78,7 @@ public:
     GameObject* createObject(std::string name, GameObject* parent = nullptr);
     // Destroyed at the end of the frame in which `delaySeconds` of game time have passed.
     void destroy(GameObject* object, float delaySeconds = 0);
-    GameObject* spawn(const Template& tmpl, const Vec3& position, const Quat& rotation,
-                      GameObject* parent = nullptr);
+    GameObject* spawn(const Template& tmpl, const Vec3& position, const Quat& rotation, GameObject* parent = nullptr);
     // The first active object with the tag, depth-first through the scene.
     GameObject* findWithTag(std::string_view tag) const;
     // The first object of that name, active or not (tools and tests).
@@ -138,9 +137,7 @@ public:
     void log(std::string_view line);
     void setLogSink(std::function<void(std::string_view)> sink) { logSink_ = std::move(sink); }
     // Lines drawn this frame; cleared when the next frame begins.
-    void drawLine(const Vec3& from, const Vec3& to, const Color& color) {
-        debugLines_.push_back({from, to, color});
-    }
+    void drawLine(const Vec3& from, const Vec3& to, const Color& color) { debugLines_.push_back({from, to, color}); }
     const std::vector<DebugLine>& debugLines() const { return debugLines_; }
     // Trace lines: "<frame> <game time> <event>". Off unless a sink is set.
     void setTraceSink(std::function<void(std::string_view)> sink) { traceSink_ = std::move(sink); }
@@ -181,9 +178,7 @@ public:
     // now: the next frame for anything made from this frame's start steps
     // on (its behaviours start then too), this frame for a scene loaded as
     // the frame begins, and the coming frame between frames.
-    int64_t physicsJoinFrame() const {
-        return inFrame_ && !startsBegun_ ? time_.frameCount : time_.frameCount + 1;
-    }
+    int64_t physicsJoinFrame() const { return inFrame_ && !startsBegun_ ? time_.frameCount : time_.frameCount + 1; }
 
 private:
     friend class GameObject;

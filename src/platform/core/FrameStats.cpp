@@ -29,8 +29,10 @@ FrameFigures FrameStats::figures() const {
     f.fps = total > 0 ? static_cast<double>(n) / total : 0;
     // Nearest rank: the smallest time that at least `share` of the frames do not exceed.
     auto rank = [&](double share) {
-        const size_t k = std::min(n - 1, static_cast<size_t>(std::max(1.0, std::ceil(share * static_cast<double>(n)))) - 1);
-        std::nth_element(scratch_.begin(), scratch_.begin() + static_cast<std::ptrdiff_t>(k), scratch_.begin() + static_cast<std::ptrdiff_t>(n));
+        const size_t k =
+            std::min(n - 1, static_cast<size_t>(std::max(1.0, std::ceil(share * static_cast<double>(n)))) - 1);
+        std::nth_element(scratch_.begin(), scratch_.begin() + static_cast<std::ptrdiff_t>(k),
+                         scratch_.begin() + static_cast<std::ptrdiff_t>(n));
         return static_cast<double>(scratch_[k]) * 1000;
     };
     f.medianMs = rank(0.5);

@@ -9,10 +9,10 @@
 namespace lap {
 
 struct FrameFigures {
-    size_t frames = 0;     // frames in the window
-    double fps = 0;        // frames per second over the window
-    double medianMs = 0;   // frame time, milliseconds
-    double p99Ms = 0;      // 99 % of the frames took no longer than this
+    size_t frames = 0;    // frames in the window
+    double fps = 0;       // frames per second over the window
+    double medianMs = 0;  // frame time, milliseconds
+    double p99Ms = 0;     // 99 % of the frames took no longer than this
 };
 
 class FrameStats {

@@ -13,8 +13,7 @@ Engine& Component::engine() const { return owner_->engine(); }
 
 void Behaviour::startSequence(Sequence sequence) { engine().runSequence(std::move(sequence), gameObject()); }
 
-GameObject::GameObject(Engine& engine, std::string n)
-    : name(std::move(n)), engine_(engine), transform_(*this) {}
+GameObject::GameObject(Engine& engine, std::string n) : name(std::move(n)), engine_(engine), transform_(*this) {}
 
 GameObject::~GameObject() = default;
 

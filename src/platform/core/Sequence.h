@@ -31,9 +31,7 @@ public:
         static void* operator new(std::size_t size) { return sequence_pool::allocate(size); }
         static void operator delete(void* p, std::size_t size) { sequence_pool::release(p, size); }
 
-        Sequence get_return_object() {
-            return Sequence(std::coroutine_handle<promise_type>::from_promise(*this));
-        }
+        Sequence get_return_object() { return Sequence(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}

@@ -25,9 +25,7 @@ Vec3 Transform::position() const {
     return localPosition_;
 }
 
-Vec3 Transform::transformPoint(const Vec3& local) const {
-    return Vec3(localToWorld() * Vec4(local, 1.0f));
-}
+Vec3 Transform::transformPoint(const Vec3& local) const { return Vec3(localToWorld() * Vec4(local, 1.0f)); }
 
 Quat Transform::rotation() const {
     if (const Transform* p = parentTransform()) return glm::normalize(p->rotation() * localRotation_);
@@ -78,8 +76,6 @@ void Transform::lookAt(const Vec3& worldPoint, const Vec3& up) {
     setRotation(lookRotation(dir, up));
 }
 
-void Transform::rotateLocal(const Vec3& degrees) {
-    setLocalRotation(localRotation_ * quatFromEuler(degrees));
-}
+void Transform::rotateLocal(const Vec3& degrees) { setLocalRotation(localRotation_ * quatFromEuler(degrees)); }
 
 }  // namespace lap

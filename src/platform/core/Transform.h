@@ -17,9 +17,18 @@ public:
     Vec3 localPosition() const { return localPosition_; }
     Quat localRotation() const { return localRotation_; }
     Vec3 localScale() const { return localScale_; }
-    void setLocalPosition(const Vec3& p) { localPosition_ = p; touch(); }
-    void setLocalRotation(const Quat& q) { localRotation_ = glm::normalize(q); touch(); }
-    void setLocalScale(const Vec3& s) { localScale_ = s; touch(); }
+    void setLocalPosition(const Vec3& p) {
+        localPosition_ = p;
+        touch();
+    }
+    void setLocalRotation(const Quat& q) {
+        localRotation_ = glm::normalize(q);
+        touch();
+    }
+    void setLocalScale(const Vec3& s) {
+        localScale_ = s;
+        touch();
+    }
     Vec3 localEulerAngles() const { return eulerFromQuat(localRotation_); }
     void setLocalEulerAngles(const Vec3& degrees) { setLocalRotation(quatFromEuler(degrees)); }
 

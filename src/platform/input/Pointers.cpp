@@ -8,8 +8,10 @@ namespace lap {
 void PointerState::down(int64_t id, float x, float y, bool touch) {
     if (touch) touchSeen_ = true;
     auto it = std::find_if(held_.begin(), held_.end(), [&](const Pointer& p) { return p.id == id; });
-    if (it != held_.end()) *it = {id, x, y, touch};
-    else held_.push_back({id, x, y, touch});
+    if (it != held_.end())
+        *it = {id, x, y, touch};
+    else
+        held_.push_back({id, x, y, touch});
     events_.push_back({PointerEvent::Down, id, x, y});
 }
 

@@ -10,20 +10,34 @@ namespace lap {
 
 std::optional<Key> keyFromScancode(int sc) {
     switch (sc) {
-        case SDL_SCANCODE_ESCAPE: return Key::Escape;
-        case SDL_SCANCODE_AC_BACK: return Key::Escape;  // Android's back button
-        case SDL_SCANCODE_UP: return Key::Up;
-        case SDL_SCANCODE_DOWN: return Key::Down;
-        case SDL_SCANCODE_LEFT: return Key::Left;
-        case SDL_SCANCODE_RIGHT: return Key::Right;
-        case SDL_SCANCODE_RETURN: return Key::Return;
-        case SDL_SCANCODE_KP_ENTER: return Key::Return;
-        case SDL_SCANCODE_SPACE: return Key::Space;
-        case SDL_SCANCODE_BACKSPACE: return Key::Backspace;
-        case SDL_SCANCODE_TAB: return Key::Tab;
-        case SDL_SCANCODE_LSHIFT: return Key::LeftShift;
-        case SDL_SCANCODE_RSHIFT: return Key::RightShift;
-        default: break;
+        case SDL_SCANCODE_ESCAPE:
+            return Key::Escape;
+        case SDL_SCANCODE_AC_BACK:
+            return Key::Escape;  // Android's back button
+        case SDL_SCANCODE_UP:
+            return Key::Up;
+        case SDL_SCANCODE_DOWN:
+            return Key::Down;
+        case SDL_SCANCODE_LEFT:
+            return Key::Left;
+        case SDL_SCANCODE_RIGHT:
+            return Key::Right;
+        case SDL_SCANCODE_RETURN:
+            return Key::Return;
+        case SDL_SCANCODE_KP_ENTER:
+            return Key::Return;
+        case SDL_SCANCODE_SPACE:
+            return Key::Space;
+        case SDL_SCANCODE_BACKSPACE:
+            return Key::Backspace;
+        case SDL_SCANCODE_TAB:
+            return Key::Tab;
+        case SDL_SCANCODE_LSHIFT:
+            return Key::LeftShift;
+        case SDL_SCANCODE_RSHIFT:
+            return Key::RightShift;
+        default:
+            break;
     }
     if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z)
         return keyFromName(std::string_view(&"ABCDEFGHIJKLMNOPQRSTUVWXYZ"[sc - SDL_SCANCODE_A], 1));
@@ -39,7 +53,8 @@ DriveInput padDrive(const PadReading& p) {
     constexpr float kDead = 0.2f;
     DriveInput d;
     float x = static_cast<float>(p.leftX) / 32767.0f;
-    if (std::fabs(x) > kDead) d.steer = std::clamp((std::fabs(x) - kDead) / (1 - kDead), 0.0f, 1.0f) * (x < 0 ? -1.0f : 1.0f);
+    if (std::fabs(x) > kDead)
+        d.steer = std::clamp((std::fabs(x) - kDead) / (1 - kDead), 0.0f, 1.0f) * (x < 0 ? -1.0f : 1.0f);
     if (p.dpadLeft) d.steer -= 1;
     if (p.dpadRight) d.steer += 1;
     d.steer = std::clamp(d.steer, -1.0f, 1.0f);
@@ -65,7 +80,9 @@ void SdlInput::start() {
 
 void SdlInput::handle(const SDL_Event& e, Input& input, float ppp, int pixelW, int pixelH) {
     switch (e.type) {
-        case SDL_QUIT: quit_ = true; break;
+        case SDL_QUIT:
+            quit_ = true;
+            break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) resized_ = true;
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
@@ -121,7 +138,8 @@ void SdlInput::handle(const SDL_Event& e, Input& input, float ppp, int pixelW, i
             // Y puts the car back, as R does on a keyboard.
             if (e.cbutton.button == SDL_CONTROLLER_BUTTON_Y) input.setKey(Key::R, e.type == SDL_CONTROLLERBUTTONDOWN);
             break;
-        default: break;
+        default:
+            break;
     }
 }
 

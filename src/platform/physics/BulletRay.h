@@ -10,8 +10,8 @@ namespace lap {
 
 struct BulletRayHit {
     const btCollisionObject* object = nullptr;
-    int child = -1;          // index in a compound shape, -1 for a plain shape
-    btScalar fraction = 1;   // of the way from `from` to `to`
+    int child = -1;             // index in a compound shape, -1 for a plain shape
+    btScalar fraction = 1;      // of the way from `from` to `to`
     btVector3 normal{0, 0, 0};  // world, unit, facing the ray
 };
 

@@ -62,7 +62,7 @@ struct ColliderRec {
     size_t slot = 0;  // index in the world's list
     std::unique_ptr<btCollisionShape> shape;
     Vec3 shapeScale{0, 0, 0};
-    Vec3 centerOffset{0, 0, 0};  // local centre times scale
+    Vec3 centerOffset{0, 0, 0};                 // local centre times scale
     std::unique_ptr<btCollisionObject> object;  // standalone: a trigger, or a static solid
     BodyRec* owner = nullptr;                   // the nearest rigid body up the tree
     bool ownerKnown = false;
@@ -114,7 +114,8 @@ ColliderRec* colliderAt(const btCollisionObject* o, int index) {
 // trigger child against its own chassis).
 struct PairFilter : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
-        if (!(a->m_collisionFilterGroup & b->m_collisionFilterMask) || !(b->m_collisionFilterGroup & a->m_collisionFilterMask))
+        if (!(a->m_collisionFilterGroup & b->m_collisionFilterMask) ||
+            !(b->m_collisionFilterGroup & a->m_collisionFilterMask))
             return false;
         int oa = static_cast<btCollisionObject*>(a->m_clientObject)->getUserIndex2();
         int ob = static_cast<btCollisionObject*>(b->m_clientObject)->getUserIndex2();
@@ -274,8 +275,10 @@ struct PhysicsWorld::Impl {
     void scan(Engine& engine) {
         const size_t c0 = colliders.size(), b0 = bodies.size();
         engine.forEach<Component>([&](Component& c) {
-            if (auto* s = dynamic_cast<ShapeCollider*>(&c)) add(*s);
-            else if (auto* rb = dynamic_cast<RigidBody*>(&c)) add(*rb);
+            if (auto* s = dynamic_cast<ShapeCollider*>(&c))
+                add(*s);
+            else if (auto* rb = dynamic_cast<RigidBody*>(&c))
+                add(*rb);
         });
         for (size_t i = c0; i < colliders.size(); ++i) colliders[i]->joinFrame = 0;
         for (size_t i = b0; i < bodies.size(); ++i) bodies[i]->joinFrame = 0;
@@ -518,8 +521,10 @@ struct PhysicsWorld::Impl {
         bool wake = false;
         if (d & RigidBody::kConstraints) {
             uint8_t f = rb.constraints();
-            btVector3 lin((f & freeze::PositionX) ? 0 : 1, (f & freeze::PositionY) ? 0 : 1, (f & freeze::PositionZ) ? 0 : 1);
-            btVector3 ang((f & freeze::RotationX) ? 0 : 1, (f & freeze::RotationY) ? 0 : 1, (f & freeze::RotationZ) ? 0 : 1);
+            btVector3 lin((f & freeze::PositionX) ? 0 : 1, (f & freeze::PositionY) ? 0 : 1,
+                          (f & freeze::PositionZ) ? 0 : 1);
+            btVector3 ang((f & freeze::RotationX) ? 0 : 1, (f & freeze::RotationY) ? 0 : 1,
+                          (f & freeze::RotationZ) ? 0 : 1);
             body.setLinearFactor(lin);
             body.setAngularFactor(ang);
             // A factor only stops new pushes; the motion already along a frozen axis goes too.
@@ -666,8 +671,9 @@ struct PhysicsWorld::Impl {
             }
         }
         std::sort(current.begin(), current.end(), [](const Pair& x, const Pair& y) { return x.key < y.key; });
-        current.erase(std::unique(current.begin(), current.end(), [](const Pair& x, const Pair& y) { return x.key == y.key; }),
-                      current.end());
+        current.erase(
+            std::unique(current.begin(), current.end(), [](const Pair& x, const Pair& y) { return x.key == y.key; }),
+            current.end());
         // Both lists are sorted: one merge finds what began and what ended.
         size_t i = 0, j = 0;
         while (i < overlaps.size() || j < current.size()) {
@@ -695,8 +701,9 @@ struct PhysicsWorld::Impl {
 
     // Drops the overlaps of a collider without reporting them.
     void purge(const ColliderRec& r) {
-        overlaps.erase(std::remove_if(overlaps.begin(), overlaps.end(), [&](const Pair& p) { return p.a == &r || p.b == &r; }),
-                       overlaps.end());
+        overlaps.erase(
+            std::remove_if(overlaps.begin(), overlaps.end(), [&](const Pair& p) { return p.a == &r || p.b == &r; }),
+            overlaps.end());
     }
 
     void writeBack() {
@@ -726,14 +733,18 @@ struct PhysicsWorld::Impl {
 
     static void deliver(Engine& engine, bool enter, ShapeCollider& self, ShapeCollider& other) {
         GameObject& o = self.gameObject();
-        if (enter) engine.sendTriggerEnter(o, other);
-        else engine.sendTriggerExit(o, other);
+        if (enter)
+            engine.sendTriggerEnter(o, other);
+        else
+            engine.sendTriggerExit(o, other);
         auto* r = static_cast<ColliderRec*>(self.proxy);
         if (r && r->owner) {
             GameObject& bodyObject = r->owner->rb->gameObject();
             if (&bodyObject != &o) {
-                if (enter) engine.sendTriggerEnter(bodyObject, other);
-                else engine.sendTriggerExit(bodyObject, other);
+                if (enter)
+                    engine.sendTriggerEnter(bodyObject, other);
+                else
+                    engine.sendTriggerExit(bodyObject, other);
             }
         }
     }

@@ -29,12 +29,12 @@ public:
         return false;
     }
 
-    std::string spinParam;        // empty: spins whenever spinSpeed is not 0
-    Vec3 spinAxis{0, 1, 0};       // local axis
-    float spinSpeed = 0;          // degrees per second of game time
-    std::string bobParam;         // empty: bobs whenever bobHeight is not 0
-    float bobHeight = 0;          // metres, up and down from the rest height
-    float bobSpeed = 1;           // cycles per second of game time
+    std::string spinParam;   // empty: spins whenever spinSpeed is not 0
+    Vec3 spinAxis{0, 1, 0};  // local axis
+    float spinSpeed = 0;     // degrees per second of game time
+    std::string bobParam;    // empty: bobs whenever bobHeight is not 0
+    float bobHeight = 0;     // metres, up and down from the rest height
+    float bobSpeed = 1;      // cycles per second of game time
 
     // Advances the motions by `dt` seconds of game time (the render system calls it).
     void step(float dt);

@@ -10,13 +10,13 @@ namespace lap {
 
 class Camera : public Component {
 public:
-    float fieldOfView = 60;  // vertical, degrees
-    float nearClip = 0.1f;   // metres
-    float farClip = 600;     // metres
+    float fieldOfView = 60;                  // vertical, degrees
+    float nearClip = 0.1f;                   // metres
+    float farClip = 600;                     // metres
     Color skyColor{0.33f, 0.56f, 0.88f, 1};  // straight up
     Color fogColor{0.78f, 0.85f, 0.92f, 1};  // the horizon and far away
-    float fogStart = 60;     // metres from the camera where fog begins
-    float fogEnd = 450;      // metres where everything is fog colour
+    float fogStart = 60;                     // metres from the camera where fog begins
+    float fogEnd = 450;                      // metres where everything is fog colour
 
 protected:
     void onAttach() override;

@@ -64,10 +64,10 @@ MeshData wedge() {
     Builder b;
     const float h = 0.5f;
     Vec3 bl{-h, -h, -h}, br{h, -h, -h}, fl{-h, -h, h}, fr{h, -h, h}, tl{-h, h, h}, tr{h, h, h};
-    b.outwardQuad(bl, br, fr, fl, {0, -1, 0});                              // floor
-    b.outwardQuad(fl, fr, tr, tl, {0, 0, 1});                               // high end
-    b.outwardQuad(bl, br, tr, tl, glm::normalize(Vec3(0, 1, -1)));          // slope
-    for (float x : {-h, h}) {                                               // sides
+    b.outwardQuad(bl, br, fr, fl, {0, -1, 0});                      // floor
+    b.outwardQuad(fl, fr, tr, tl, {0, 0, 1});                       // high end
+    b.outwardQuad(bl, br, tr, tl, glm::normalize(Vec3(0, 1, -1)));  // slope
+    for (float x : {-h, h}) {                                       // sides
         Vec3 n(x > 0 ? 1.0f : -1.0f, 0, 0);
         uint32_t a = b.vertex({x, -h, -h}, n, {0, 0}), c = b.vertex({x, -h, h}, n, {1, 0}),
                  d = b.vertex({x, h, h}, n, {1, 1});
@@ -153,7 +153,8 @@ MeshData carBody() {
             // The glass house sits on the body: its floor would only fight the body's top.
             if (openBottom && a.y < 0.93f && c.y < 0.93f) continue;
             float ia = a.y > 1.0f ? topInset : 0.0f, ic = c.y > 1.0f ? topInset : 0.0f;
-            Vec3 p0(-halfW + ia, a.y, a.x), p1(halfW - ia, a.y, a.x), p2(halfW - ic, c.y, c.x), p3(-halfW + ic, c.y, c.x);
+            Vec3 p0(-halfW + ia, a.y, a.x), p1(halfW - ia, a.y, a.x), p2(halfW - ic, c.y, c.x),
+                p3(-halfW + ic, c.y, c.x);
             Vec2 mid = (a + c) * 0.5f;
             Vec3 out = glm::normalize(Vec3(0, mid.y - 0.6f, mid.x * 0.3f));
             Vec3 n = glm::cross(p1 - p0, p3 - p0);
@@ -272,7 +273,8 @@ bool parseObjMesh(std::string_view text, MeshData& out, std::string& error) {
                     std::string_view part(c.data() + start, (slash == std::string::npos ? c.size() : slash) - start);
                     if (!part.empty()) {
                         auto r = std::from_chars(part.data(), part.data() + part.size(), idx[k]);
-                        if (r.ec != std::errc() || r.ptr != part.data() + part.size()) return bad("bad face corner " + c);
+                        if (r.ec != std::errc() || r.ptr != part.data() + part.size())
+                            return bad("bad face corner " + c);
                     }
                     if (slash == std::string::npos) break;
                     start = slash + 1;
@@ -280,9 +282,8 @@ bool parseObjMesh(std::string_view text, MeshData& out, std::string& error) {
                 auto fix = [](int i, size_t n) { return i < 0 ? static_cast<int>(n) + i : i - 1; };
                 int pi = fix(idx[0], pos.size()), ti = idx[1] ? fix(idx[1], uvs.size()) : -1,
                     ni = idx[2] ? fix(idx[2], nor.size()) : -1;
-                if (idx[0] == 0 || pi < 0 || pi >= static_cast<int>(pos.size()) ||
-                    ti >= static_cast<int>(uvs.size()) || ni >= static_cast<int>(nor.size()) || (idx[1] && ti < 0) ||
-                    (idx[2] && ni < 0))
+                if (idx[0] == 0 || pi < 0 || pi >= static_cast<int>(pos.size()) || ti >= static_cast<int>(uvs.size()) ||
+                    ni >= static_cast<int>(nor.size()) || (idx[1] && ti < 0) || (idx[2] && ni < 0))
                     return bad("face corner " + c + " points past the list");
                 Vertex v{pos[static_cast<size_t>(pi)], ni >= 0 ? nor[static_cast<size_t>(ni)] : Vec3(0),
                          ti >= 0 ? uvs[static_cast<size_t>(ti)] : Vec2(0)};
@@ -308,8 +309,10 @@ bool parseObjMesh(std::string_view text, MeshData& out, std::string& error) {
         return false;
     }
     for (auto& v : m.vertices)
-        if (v.normal == Vec3(0)) v.normal = Vec3(0, 1, 0);
-        else v.normal = glm::normalize(v.normal);
+        if (v.normal == Vec3(0))
+            v.normal = Vec3(0, 1, 0);
+        else
+            v.normal = glm::normalize(v.normal);
     out = std::move(m);
     return true;
 }

@@ -13,9 +13,9 @@ namespace lap {
 struct Material {
     TextureRef mainTexture;  // empty: plain colour
     Color color = Color::white();
-    Vec2 tiling{1, 1};       // texture repeats across the mesh's 0..1 texture space
-    float shine = 0;         // 0 matt .. 1 glossy (car paint)
-    bool unlit = false;      // ignores the light and fog (glowing signs, sky cards)
+    Vec2 tiling{1, 1};   // texture repeats across the mesh's 0..1 texture space
+    float shine = 0;     // 0 matt .. 1 glossy (car paint)
+    bool unlit = false;  // ignores the light and fog (glowing signs, sky cards)
 };
 
 class MeshRenderer : public Component {

@@ -13,17 +13,17 @@ namespace lap {
 
 class ParticleEmitter : public Component {
 public:
-    float rate = 40;          // particles per second while active
-    float lifetime = 0.4f;    // seconds
-    float speed = 3;          // metres per second along the local direction
-    Vec3 direction{0, 0, -1}; // local; exhausts point backwards
-    float spread = 12;        // degrees of random cone
-    float startSize = 0.25f;  // metres
+    float rate = 40;           // particles per second while active
+    float lifetime = 0.4f;     // seconds
+    float speed = 3;           // metres per second along the local direction
+    Vec3 direction{0, 0, -1};  // local; exhausts point backwards
+    float spread = 12;         // degrees of random cone
+    float startSize = 0.25f;   // metres
     float endSize = 0.05f;
     Color startColor{1.0f, 0.85f, 0.3f, 1};
     Color endColor{1.0f, 0.2f, 0.05f, 0};
-    bool additive = true;     // glows; false: ordinary see-through (smoke)
-    float stretch = 0;        // seconds of motion a particle is drawn long (streaks)
+    bool additive = true;  // glows; false: ordinary see-through (smoke)
+    float stretch = 0;     // seconds of motion a particle is drawn long (streaks)
     int maxParticles = 200;
 
     struct Particle {

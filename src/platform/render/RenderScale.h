@@ -36,12 +36,12 @@ private:
     int count_ = 0;
     float scale_ = 1;
     bool fixed_ = false;
-    int calm_ = 0;       // windows in a row within budget
-    int riseAfter_ = 4;  // calm windows before the next step up
+    int calm_ = 0;         // windows in a row within budget
+    int riseAfter_ = 4;    // calm windows before the next step up
     bool rising_ = false;  // the last change was a step up, not yet proven
     float dropFrom_ = 0;   // the scale before the last drop, while it is not yet proven
     double dropMedian_ = 0;
-    int hold_ = 0;         // windows before the next drop may be tried
+    int hold_ = 0;  // windows before the next drop may be tried
 };
 
 }  // namespace lap

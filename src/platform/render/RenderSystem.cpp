@@ -30,8 +30,10 @@ void RenderSystem::render(Engine& engine) {
     stepSceneMotion(engine, engine.deltaTime());
     if (window_) renderer_.setViewport(window_->pixelWidth(), window_->pixelHeight());
     if (override_) {
-        if (*override_ > 0) scale_.fix(*override_);
-        else scale_.follow();
+        if (*override_ > 0)
+            scale_.fix(*override_);
+        else
+            scale_.follow();
     } else if (int chosen = engine.store().getInt(RenderScale::kStoreKey); chosen > 0) {
         scale_.fix(static_cast<float>(chosen) / 100.0f);
     } else {
@@ -56,8 +58,10 @@ void RenderSystem::render(Engine& engine) {
         for (int n = 2; std::filesystem::exists(file, ec) && n < 1000; ++n)
             file = folder_ / (std::string(name) + "-" + std::to_string(n) + ".png");
         std::string error;
-        if (renderer_.saveScreenshot(file, error)) std::fprintf(stderr, "lapline: screenshot saved to %s\n", file.string().c_str());
-        else std::fprintf(stderr, "lapline: the screenshot was not saved: %s\n", error.c_str());
+        if (renderer_.saveScreenshot(file, error))
+            std::fprintf(stderr, "lapline: screenshot saved to %s\n", file.string().c_str());
+        else
+            std::fprintf(stderr, "lapline: the screenshot was not saved: %s\n", error.c_str());
     }
     if (window_ && present_) {
         window_->swap();
@@ -66,7 +70,8 @@ void RenderSystem::render(Engine& engine) {
         // which the scale's step-by-step rises allow for.
         const uint64_t now = SDL_GetPerformanceCounter();
         if (lastSwap_) {
-            const double seconds = static_cast<double>(now - lastSwap_) / static_cast<double>(SDL_GetPerformanceFrequency());
+            const double seconds =
+                static_cast<double>(now - lastSwap_) / static_cast<double>(SDL_GetPerformanceFrequency());
             scale_.frame(seconds - window_->lastWaitSeconds(), Window::kCapSeconds);
         }
         lastSwap_ = now;

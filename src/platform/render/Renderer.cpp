@@ -280,8 +280,8 @@ void streamBuffer(unsigned buffer, size_t& capacity, const void* data, size_t by
 }
 
 float maxScale(const Mat4& m) {
-    return std::sqrt(std::max({glm::dot(Vec3(m[0]), Vec3(m[0])), glm::dot(Vec3(m[1]), Vec3(m[1])),
-                               glm::dot(Vec3(m[2]), Vec3(m[2]))}));
+    return std::sqrt(std::max(
+        {glm::dot(Vec3(m[0]), Vec3(m[0])), glm::dot(Vec3(m[1]), Vec3(m[1])), glm::dot(Vec3(m[2]), Vec3(m[2]))}));
 }
 
 Vec3 rgb(const Color& c) { return {c.r, c.g, c.b}; }
@@ -305,8 +305,10 @@ void Renderer::removeLayer(RenderLayer* layer) {
 void Renderer::logOnce(const std::string& line) {
     if (std::find(logged_.begin(), logged_.end(), line) != logged_.end()) return;
     logged_.push_back(line);
-    if (engine_) engine_->log(line);
-    else std::fprintf(stderr, "lapline: %s\n", line.c_str());
+    if (engine_)
+        engine_->log(line);
+    else
+        std::fprintf(stderr, "lapline: %s\n", line.c_str());
 }
 
 // Compiling and linking are only started here: a driver that builds programs
@@ -529,7 +531,8 @@ const Renderer::GpuMesh* Renderer::mesh(const std::string& name) {
         data = *built;
     } else {
         std::string error;
-        if (!isSafeContentName(name) || !loadObjMesh(Paths::content / "meshes" / (name + (name.ends_with(".obj") ? "" : ".obj")), data, error)) {
+        if (!isSafeContentName(name) ||
+            !loadObjMesh(Paths::content / "meshes" / (name + (name.ends_with(".obj") ? "" : ".obj")), data, error)) {
             logOnce("mesh \"" + name + "\" cannot be drawn: " + (error.empty() ? "it is not a content name" : error));
             return nullptr;
         }
@@ -555,7 +558,8 @@ void Renderer::upload(GpuMesh& g, const MeshData& data) {
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)),
                  data.indices.data(), GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, position)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, position)));
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
     glEnableVertexAttribArray(2);
@@ -892,7 +896,8 @@ void Renderer::drawMeshes(Engine& engine, const ViewSetup& v) {
     instances_.resize(total * sizeof(Instance));
     auto* inst = reinterpret_cast<Instance*>(instances_.data());
     size_t k = 0;
-    for (const DrawItem& it : opaqueItems_) fillInstance(inst[k++], it.model, static_cast<const MeshRenderer*>(it.renderer)->material);
+    for (const DrawItem& it : opaqueItems_)
+        fillInstance(inst[k++], it.model, static_cast<const MeshRenderer*>(it.renderer)->material);
     for (const DrawItem& it : transparentItems_)
         fillInstance(inst[k++], it.model, static_cast<const MeshRenderer*>(it.renderer)->material);
     if (total) {
@@ -979,7 +984,8 @@ void Renderer::drawLines(Engine& engine, const ViewSetup& v) {
     dynScratch_.clear();
     for (const DebugLine& l : lines)
         for (const Vec3& p : {l.from, l.to})
-            dynScratch_.insert(dynScratch_.end(), {p.x, p.y, p.z, l.color.r, l.color.g, l.color.b, l.color.a, 0.5f, 0.5f});
+            dynScratch_.insert(dynScratch_.end(),
+                               {p.x, p.y, p.z, l.color.r, l.color.g, l.color.b, l.color.a, 0.5f, 0.5f});
     glUseProgram(flat_.id);
     Mat4 vp = v.projection * v.view;
     glUniformMatrix4fv(flat_["uViewProj"], 1, GL_FALSE, glm::value_ptr(vp));
@@ -1042,8 +1048,10 @@ void Renderer::drawParticles(Engine& engine, const ViewSetup& v) {
             }
         }
         if (dynScratch_.empty()) continue;
-        if (additive) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-        else glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        if (additive)
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+        else
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         streamBuffer(dynVbo_, dynCapacity_, dynScratch_.data(), dynScratch_.size() * sizeof(float));
         glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(dynScratch_.size() / 9));
         ++stats_.drawCalls;

@@ -26,7 +26,8 @@ uint32_t hash(uint32_t x) {
 }
 float noise01(int x, int y, uint32_t seed) {
     return static_cast<float>(hash(static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(y) * 19349663u ^ seed) &
-                              0xffff) / 65535.0f;
+                              0xffff) /
+           65535.0f;
 }
 // Smooth value noise over a tiling lattice of `cells` cells.
 float valueNoise(float u, float v, int cells, uint32_t seed) {
@@ -133,8 +134,10 @@ Pixels resultBanner(Rgb body, Rgb stripe) {
             float side = std::fabs(u - 0.5f);
             float slant = std::fmod(u * 14.0f + v * 2.0f, 1.0f);
             if (side > 0.17f && side < 0.44f && slant < 0.22f) k = mixRgb(k, stripe, 0.85f);
-            if (inStar(u * 2.0f, v, 1.0f, 0.5f, 0.27f)) k = {0.98f, 0.98f, 0.96f};
-            else if (inStar(u * 2.0f, v, 1.0f, 0.5f, 0.31f)) k = {0.1f, 0.1f, 0.12f};
+            if (inStar(u * 2.0f, v, 1.0f, 0.5f, 0.27f))
+                k = {0.98f, 0.98f, 0.96f};
+            else if (inStar(u * 2.0f, v, 1.0f, 0.5f, 0.31f))
+                k = {0.1f, 0.1f, 0.12f};
         }
         float grain = (noise01(x, y, 41) - 0.5f) * 0.025f;
         set(c, {k.r + grain, k.g + grain, k.b + grain});
@@ -150,9 +153,8 @@ bool Pixels::hasAlpha() const {
 }
 
 const std::vector<std::string>& generatedTextureNames() {
-    static const std::vector<std::string> names = {"white", "black",    "checker", "grid",
-                                                   "stripes", "noise",  "particle", "shadow",
-                                                   "ui_panel", "ui_round"};
+    static const std::vector<std::string> names = {"white", "black",    "checker", "grid",     "stripes",
+                                                   "noise", "particle", "shadow",  "ui_panel", "ui_round"};
     return names;
 }
 
@@ -162,8 +164,10 @@ void registerGeneratedTextures() {
 
 bool makeGeneratedTexture(std::string_view name, Pixels& out) {
     if (name == "ui_panel" || name == "ui_round") return makeShippedTexture(name, out);
-    if (name == "white") out = paint(4, 4, [](float, float, int, int, float* c) { set(c, {1, 1, 1}); });
-    else if (name == "black") out = paint(4, 4, [](float, float, int, int, float* c) { set(c, {0, 0, 0}); });
+    if (name == "white")
+        out = paint(4, 4, [](float, float, int, int, float* c) { set(c, {1, 1, 1}); });
+    else if (name == "black")
+        out = paint(4, 4, [](float, float, int, int, float* c) { set(c, {0, 0, 0}); });
     else if (name == "checker")
         out = paint(64, 64, [](float u, float v, int, int, float* c) {
             bool odd = (static_cast<int>(u * 8) + static_cast<int>(v * 8)) % 2;
@@ -198,16 +202,16 @@ bool makeGeneratedTexture(std::string_view name, Pixels& out) {
             float d = std::clamp(std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
             set(c, {0, 0, 0}, 0.8f * (1 - d * d * (3 - 2 * d)));
         });
-    else return false;
+    else
+        return false;
     return true;
 }
 
 const std::vector<std::string>& shippedTextureNames() {
     static const std::vector<std::string> names = {
-        "paint_0",  "paint_1",  "paint_2",  "paint_3",  "paint_4",  "paint_5",   "paint_6", "paint_7",
-        "tyre",     "asphalt",  "grass",    "road_lines",
-        "banner_0", "banner_1", "banner_2", "banner_3", "banner_4", "banner_5",  "banner_6", "banner_7",
-        "ui_button", "ui_fade", "turntable"};
+        "paint_0",  "paint_1",  "paint_2",  "paint_3",    "paint_4",   "paint_5",  "paint_6",  "paint_7",
+        "tyre",     "asphalt",  "grass",    "road_lines", "banner_0",  "banner_1", "banner_2", "banner_3",
+        "banner_4", "banner_5", "banner_6", "banner_7",   "ui_button", "ui_fade",  "turntable"};
     return names;
 }
 
@@ -253,8 +257,9 @@ bool makeShippedTexture(std::string_view name, Pixels& out) {
             float ring = 0.5f + 0.5f * std::sin(r * 90.0f);
             float k = 0.16f + 0.05f * ring + 0.03f * (noise01(x, y, 51) - 0.5f);
             Rgb col{k, k, k * 1.08f};
-            if (r > 0.9f) col = mixRgb(col, Rgb{0.35f, 0.75f, 1.0f}, std::clamp((r - 0.9f) * 25.0f, 0.0f, 1.0f) *
-                                                                    std::clamp((1.0f - r) * 40.0f, 0.0f, 1.0f));
+            if (r > 0.9f)
+                col = mixRgb(col, Rgb{0.35f, 0.75f, 1.0f},
+                             std::clamp((r - 0.9f) * 25.0f, 0.0f, 1.0f) * std::clamp((1.0f - r) * 40.0f, 0.0f, 1.0f));
             if (std::fabs(r - 0.62f) < 0.012f) col = {0.45f, 0.47f, 0.52f};
             set(c, col, a);
         });
@@ -293,9 +298,12 @@ bool makeShippedTexture(std::string_view name, Pixels& out) {
         out = paint(256, 256, [](float u, float v, int x, int y, float* c) {
             float n = 0.6f * valueNoise(u, v, 16, 31) + 0.4f * noise01(x, y, 32);
             Rgb k{0.21f + 0.08f * n, 0.21f + 0.08f * n, 0.23f + 0.08f * n};
-            if (u < 0.06f || u > 0.94f) k = static_cast<int>(v * 8) % 2 ? Rgb{0.85f, 0.1f, 0.1f} : Rgb{0.95f, 0.95f, 0.95f};
-            else if (u < 0.08f || u > 0.92f) k = {0.9f, 0.9f, 0.9f};
-            else if (std::fabs(u - 0.5f) < 0.012f && std::fmod(v * 4, 1.0f) < 0.5f) k = {0.95f, 0.85f, 0.2f};
+            if (u < 0.06f || u > 0.94f)
+                k = static_cast<int>(v * 8) % 2 ? Rgb{0.85f, 0.1f, 0.1f} : Rgb{0.95f, 0.95f, 0.95f};
+            else if (u < 0.08f || u > 0.92f)
+                k = {0.9f, 0.9f, 0.9f};
+            else if (std::fabs(u - 0.5f) < 0.012f && std::fmod(v * 4, 1.0f) < 0.5f)
+                k = {0.95f, 0.85f, 0.2f};
             set(c, k);
         });
     } else if (name == "ui_panel") {

@@ -31,12 +31,14 @@ double processAgeSeconds() {
     if (!p) return 0;
     unsigned long long start = 0;
     // After ")": state is field 3; starttime is field 22.
-    if (std::sscanf(p + 1, " %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %*u %*u %*d %*d %*d %*d %*d %*d %llu", &start) != 1)
+    if (std::sscanf(p + 1, " %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %*u %*u %*d %*d %*d %*d %*d %*d %llu",
+                    &start) != 1)
         return 0;
     timespec now{};
     clock_gettime(CLOCK_BOOTTIME, &now);
     const double ticks = static_cast<double>(sysconf(_SC_CLK_TCK));
-    double age = static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9 - static_cast<double>(start) / ticks;
+    double age =
+        static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9 - static_cast<double>(start) / ticks;
     return age > 0 ? age : 0;
 #else
     return 0;
@@ -48,10 +50,14 @@ Window::~Window() { close(); }
 
 const char* Window::pacingName(Pacing p) {
     switch (p) {
-        case Pacing::AdaptiveVsync: return "adaptive vsync";
-        case Pacing::Vsync: return "vsync";
-        case Pacing::FrameCap: return "60 fps cap";
-        case Pacing::None: return "none";
+        case Pacing::AdaptiveVsync:
+            return "adaptive vsync";
+        case Pacing::Vsync:
+            return "vsync";
+        case Pacing::FrameCap:
+            return "60 fps cap";
+        case Pacing::None:
+            return "none";
     }
     return "?";
 }
@@ -92,7 +98,8 @@ bool Window::open(const WindowOptions& o, std::string& error) {
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     if (o.hidden) flags |= SDL_WINDOW_HIDDEN;
-    window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
+    window_ =
+        SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
     if (!window_) {
         error = std::string("the window cannot open: ") + SDL_GetError();
         close();
@@ -161,8 +168,7 @@ void Window::swap() {
         double left = kCapSeconds - elapsed;
         if (left > 0) lastWait_ = left;
         if (left > 0.002) SDL_Delay(static_cast<Uint32>((left - 0.001) * 1000));
-        while (static_cast<double>(SDL_GetPerformanceCounter() - lastSwap_) / freq < kCapSeconds) {
-        }
+        while (static_cast<double>(SDL_GetPerformanceCounter() - lastSwap_) / freq < kCapSeconds) {}
     }
     lastSwap_ = SDL_GetPerformanceCounter();
 }

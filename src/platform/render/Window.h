@@ -14,8 +14,8 @@ namespace lap {
 struct WindowOptions {
     int width = 1280, height = 720;  // window size in screen points
     bool fullscreen = false;
-    bool hidden = false;             // tests and benchmarks
-    bool vsync = true;               // false: no pacing at all (captures, benchmarks)
+    bool hidden = false;  // tests and benchmarks
+    bool vsync = true;    // false: no pacing at all (captures, benchmarks)
     std::string title = "Lapline";
 };
 

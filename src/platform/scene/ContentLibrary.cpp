@@ -150,7 +150,8 @@ private:
         }
         std::string name = "object";
         if (auto it = j.find("name"); it != j.end()) {
-            if (it->is_string()) name = it->get<std::string>();
+            if (it->is_string())
+                name = it->get<std::string>();
             else {
                 objectPath_ = parentPath;
                 fail("an object's \"name\" must be text");
@@ -159,8 +160,9 @@ private:
         std::string path = parentPath.empty() ? name : parentPath + "/" + name;
         objectPath_ = path;
 
-        static const std::set<std::string> kKeys = {"name", "id", "tag", "active", "position", "rotation",
-                                                    "scale", "components", "children", "template", "set"};
+        static const std::set<std::string> kKeys = {"name",     "id",       "tag",   "active",
+                                                    "position", "rotation", "scale", "components",
+                                                    "children", "template", "set"};
         for (auto it = j.begin(); it != j.end(); ++it)
             if (!kKeys.count(it.key())) fail("unknown key \"" + it.key() + "\"");
 
@@ -181,13 +183,16 @@ private:
         }
 
         if (auto it = j.find("id"); it != j.end()) {
-            if (!it->is_string() || it->get<std::string>().empty()) fail("\"id\" must be non-empty text");
+            if (!it->is_string() || it->get<std::string>().empty())
+                fail("\"id\" must be non-empty text");
             else if (!ids_.emplace(it->get<std::string>(), ObjectRef(g)).second)
                 fail("the id \"" + it->get<std::string>() + "\" is used twice");
         }
         if (auto it = j.find("tag"); it != j.end()) {
-            if (it->is_string()) g->tag = it->get<std::string>();
-            else fail("\"tag\" must be text");
+            if (it->is_string())
+                g->tag = it->get<std::string>();
+            else
+                fail("\"tag\" must be text");
         }
         if (auto it = j.find("position"); it != j.end()) {
             Vec3 v{};
@@ -210,21 +215,25 @@ private:
         field_.clear();
 
         if (auto it = j.find("components"); it != j.end()) {
-            if (!it->is_array()) fail("\"components\" must be a list");
+            if (!it->is_array())
+                fail("\"components\" must be a list");
             else
                 for (const json& c : *it) buildComponent(c, *g);
         }
         if (auto it = j.find("set"); it != j.end() && tpl != j.end()) applyOverrides(*it, *g);
         if (auto it = j.find("children"); it != j.end()) {
-            if (!it->is_array()) fail("\"children\" must be a list");
+            if (!it->is_array())
+                fail("\"children\" must be a list");
             else
                 for (const json& c : *it) buildObject(c, g, path);
         }
         objectPath_ = path;
         // Active last, so that inactive objects are built like any other.
         if (auto it = j.find("active"); it != j.end()) {
-            if (it->is_boolean()) g->setActive(it->get<bool>());
-            else fail("\"active\" must be true or false");
+            if (it->is_boolean())
+                g->setActive(it->get<bool>());
+            else
+                fail("\"active\" must be true or false");
         }
         return g;
     }
@@ -385,8 +394,7 @@ std::filesystem::path ContentLibrary::resolveFile(const std::string& file) const
     return p.is_absolute() ? p : root_ / p;
 }
 
-std::shared_ptr<const json> ContentLibrary::readJson(const std::string& file,
-                                                     std::vector<ContentError>& errors) const {
+std::shared_ptr<const json> ContentLibrary::readJson(const std::string& file, std::vector<ContentError>& errors) const {
     std::filesystem::path path = resolveFile(file);
     std::error_code ec;
     auto size = std::filesystem::file_size(path, ec);
@@ -454,7 +462,8 @@ bool ContentLibrary::loadIndex(std::vector<ContentError>& errors) {
     bool ok = true;
     for (const json& s : (*tree)["scenes"]) {
         if (!s.is_string() || !isSafeContentName(s.get<std::string>())) {
-            errors.push_back({file, "", "scenes[" + std::to_string(scenes_.size()) + "]", "must be a file name inside scenes/"});
+            errors.push_back(
+                {file, "", "scenes[" + std::to_string(scenes_.size()) + "]", "must be a file name inside scenes/"});
             ok = false;
             scenes_.push_back("");
             continue;
@@ -499,7 +508,8 @@ bool ContentLibrary::buildSceneTree(const std::string& file, const json& treeRef
         return false;
     }
     for (auto it = tree->begin(); it != tree->end(); ++it)
-        if (it.key() != "objects" && it.key() != "name") errors.push_back({file, "", "", "unknown key \"" + it.key() + "\""});
+        if (it.key() != "objects" && it.key() != "name")
+            errors.push_back({file, "", "", "unknown key \"" + it.key() + "\""});
     size_t count = 0;
     LoadSession s(*this, engine, file, errors, count);
     s.buildRoots((*tree)["objects"]);
@@ -540,7 +550,8 @@ TemplateRef ContentLibrary::sceneTemplate(const std::string& name, std::vector<C
         building_.pop_back();
         if (found.empty()) result = p;
     }
-    if (result) templates_[name] = result;
+    if (result)
+        templates_[name] = result;
     else {
         templateErrors_[name] = found;
         errors.insert(errors.end(), found.begin(), found.end());

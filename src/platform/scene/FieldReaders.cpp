@@ -53,8 +53,8 @@ bool checkRange(double value, const ValueRange& bounds, ReadContext& ctx) {
     if (bounds.below >= 1e38)
         ctx.error("must be greater than " + number(bounds.above) + ", not " + number(value));
     else
-        ctx.error("must lie between " + number(bounds.above) + " and " + number(bounds.below) + " (both left out), not " +
-                  number(value));
+        ctx.error("must lie between " + number(bounds.above) + " and " + number(bounds.below) +
+                  " (both left out), not " + number(value));
     return false;
 }
 
@@ -298,26 +298,48 @@ void readValue(const json& j, Handler& out, ReadContext& ctx) {
 }
 
 template <>
-std::string kindName<int>() { return "int"; }
+std::string kindName<int>() {
+    return "int";
+}
 template <>
-std::string kindName<float>() { return "float"; }
+std::string kindName<float>() {
+    return "float";
+}
 template <>
-std::string kindName<bool>() { return "bool"; }
+std::string kindName<bool>() {
+    return "bool";
+}
 template <>
-std::string kindName<std::string>() { return "text"; }
+std::string kindName<std::string>() {
+    return "text";
+}
 template <>
-std::string kindName<Vec3>() { return "vector"; }
+std::string kindName<Vec3>() {
+    return "vector";
+}
 template <>
-std::string kindName<Color>() { return "colour"; }
+std::string kindName<Color>() {
+    return "colour";
+}
 template <>
-std::string kindName<ObjectRef>() { return "object reference"; }
+std::string kindName<ObjectRef>() {
+    return "object reference";
+}
 template <>
-std::string kindName<TemplateRef>() { return "template"; }
+std::string kindName<TemplateRef>() {
+    return "template";
+}
 template <>
-std::string kindName<TextureRef>() { return "texture"; }
+std::string kindName<TextureRef>() {
+    return "texture";
+}
 template <>
-std::string kindName<SoundRef>() { return "sound"; }
+std::string kindName<SoundRef>() {
+    return "sound";
+}
 template <>
-std::string kindName<Handler>() { return "handler"; }
+std::string kindName<Handler>() {
+    return "handler";
+}
 
 }  // namespace lap

@@ -132,8 +132,7 @@ template <class C>
 void readValue(const nlohmann::json& j, Ref<C>& out, ReadContext& ctx) {
     Ref<C>* target = &out;
     readComponentRef(
-        j, ctx, componentTypeName(ctx, typeid(C)),
-        [](GameObject& o) -> Component* { return o.getComponent<C>(); },
+        j, ctx, componentTypeName(ctx, typeid(C)), [](GameObject& o) -> Component* { return o.getComponent<C>(); },
         [target](Component* c) { target->setHandle(c ? c->handle() : Handle{}); });
 }
 
@@ -206,9 +205,7 @@ public:
             readValue(j, static_cast<T&>(c).*member, ctx);
         };
         if constexpr (EmptyCheck<V>::applies) {
-            f.isEmpty = [member](const Component& c) {
-                return EmptyCheck<V>::empty(static_cast<const T&>(c).*member);
-            };
+            f.isEmpty = [member](const Component& c) { return EmptyCheck<V>::empty(static_cast<const T&>(c).*member); };
             f.needed = need == Need::Needed;
         }
         info_.fields.push_back(std::move(f));

@@ -20,115 +20,115 @@ namespace lap {
 
 class Store {
 public:
-  Store();   // memory only, never persistent
-  ~Store();  // flushes
-  Store(const Store&) = delete;
-  Store& operator=(const Store&) = delete;
+    Store();   // memory only, never persistent
+    ~Store();  // flushes
+    Store(const Store&) = delete;
+    Store& operator=(const Store&) = delete;
 
-  // Opens or creates the database file (e.g. <data dir>/progress.db), creating the
-  // folder if needed, and takes <file>.lock so that no other process writes it.
-  // Never throws. Returns true when the store is backed by the file.
-  // vfsName picks an SQLite VFS by name (nullptr: the default one).
-  // Opening another file flushes the current one and drops the keys it held.
-  bool open(const std::filesystem::path& file, const char* vfsName = nullptr);
+    // Opens or creates the database file (e.g. <data dir>/progress.db), creating the
+    // folder if needed, and takes <file>.lock so that no other process writes it.
+    // Never throws. Returns true when the store is backed by the file.
+    // vfsName picks an SQLite VFS by name (nullptr: the default one).
+    // Opening another file flushes the current one and drops the keys it held.
+    bool open(const std::filesystem::path& file, const char* vfsName = nullptr);
 
-  // A key never written, or one whose saved value is unreadable, reads 0; a key
-  // saved as the other type reads as that value converted. Each oddity is
-  // reported once.
-  int getInt(std::string_view key) const;
-  float getFloat(std::string_view key) const;
-  // Memory at once, the database at a later commit. A NaN float is refused
-  // (the key keeps its value) because it cannot be saved.
-  void setInt(std::string_view key, int value);
-  void setFloat(std::string_view key, float value);
+    // A key never written, or one whose saved value is unreadable, reads 0; a key
+    // saved as the other type reads as that value converted. Each oddity is
+    // reported once.
+    int getInt(std::string_view key) const;
+    float getFloat(std::string_view key) const;
+    // Memory at once, the database at a later commit. A NaN float is refused
+    // (the key keeps its value) because it cannot be saved.
+    void setInt(std::string_view key, int value);
+    void setFloat(std::string_view key, float value);
 
-  // End of a frame, `now` in seconds of run time: saves every pending change in
-  // one transaction when an int changed, when saveSoon() was asked, or when the
-  // last save is kFloatSaveSeconds old. Nothing pending: no SQL at all. While
-  // saving fails, tries again every kRetrySeconds.
-  void endFrame(double now);
-  // The next endFrame saves every pending change (pause, scene change).
-  void saveSoon() { saveSoon_ = true; }
-  // Saves every pending change now (the app going to the background), trying
-  // again at once if saving was failing.
-  void commit();
-  // On quit: commit(), then says which changes are lost if any could not be saved.
-  void flush();
-  // Backed by a working file right now.
-  bool persistent() const;
-  // While progress is not being saved, one short line for the screen; empty otherwise
-  // (and always for a memory-only store, which never meant to save).
-  const std::string& notice() const { return notice_; }
+    // End of a frame, `now` in seconds of run time: saves every pending change in
+    // one transaction when an int changed, when saveSoon() was asked, or when the
+    // last save is kFloatSaveSeconds old. Nothing pending: no SQL at all. While
+    // saving fails, tries again every kRetrySeconds.
+    void endFrame(double now);
+    // The next endFrame saves every pending change (pause, scene change).
+    void saveSoon() { saveSoon_ = true; }
+    // Saves every pending change now (the app going to the background), trying
+    // again at once if saving was failing.
+    void commit();
+    // On quit: commit(), then says which changes are lost if any could not be saved.
+    void flush();
+    // Backed by a working file right now.
+    bool persistent() const;
+    // While progress is not being saved, one short line for the screen; empty otherwise
+    // (and always for a memory-only store, which never meant to save).
+    const std::string& notice() const { return notice_; }
 
-  // Called from set* only when the value really changes (the first write of a key
-  // counts, even of 0; floats compare by bits). valueText: ints in decimal,
-  // floats as "%.9g".
-  void setChangeListener(std::function<void(std::string_view key, std::string_view valueText)> listener);
-  // Where the one-sentence problem messages go (default: stderr, one line each).
-  void setMessageSink(std::function<void(std::string_view)> sink);
+    // Called from set* only when the value really changes (the first write of a key
+    // counts, even of 0; floats compare by bits). valueText: ints in decimal,
+    // floats as "%.9g".
+    void setChangeListener(std::function<void(std::string_view key, std::string_view valueText)> listener);
+    // Where the one-sentence problem messages go (default: stderr, one line each).
+    void setMessageSink(std::function<void(std::string_view)> sink);
 
-  static constexpr double kFloatSaveSeconds = 1.0;
-  static constexpr double kRetrySeconds = 2.0;
+    static constexpr double kFloatSaveSeconds = 1.0;
+    static constexpr double kRetrySeconds = 2.0;
 
 private:
-  enum class Type : std::uint8_t { Int, Float, Unreadable };
-  // How a row's value was found in the file, for the one message on first read.
-  enum class Odd : std::uint8_t { None, Text, Blob, Null, OutOfRange };
-  struct Entry {
-    Type type = Type::Int;
-    Odd odd = Odd::None;
-    bool dirty = false;
-    mutable bool told = false;
-    std::int32_t i = 0;
-    float f = 0.0f;
-  };
-  using Entries = std::map<std::string, Entry, std::less<>>;
-  using Rows = std::vector<std::pair<std::string, Entry>>;
-  enum class Check { Valid, Empty, Broken, Unreadable };
-  enum class Lock { Held, Busy, Failed };
+    enum class Type : std::uint8_t { Int, Float, Unreadable };
+    // How a row's value was found in the file, for the one message on first read.
+    enum class Odd : std::uint8_t { None, Text, Blob, Null, OutOfRange };
+    struct Entry {
+        Type type = Type::Int;
+        Odd odd = Odd::None;
+        bool dirty = false;
+        mutable bool told = false;
+        std::int32_t i = 0;
+        float f = 0.0f;
+    };
+    using Entries = std::map<std::string, Entry, std::less<>>;
+    using Rows = std::vector<std::pair<std::string, Entry>>;
+    enum class Check { Valid, Empty, Broken, Unreadable };
+    enum class Lock { Held, Busy, Failed };
 
-  void set(std::string_view key, Type type, std::int32_t i, float f);
-  void markDirty(Entries::value_type& entry);
-  void tellOdd(const Entries::value_type& entry, Type asked) const;
-  void retry();
-  bool attach();
-  Lock takeLock(std::string& why);
-  void releaseLock();
-  bool openConnection(std::string& why, const char* name, int flags, const char* vfs);
-  bool loadReadOnly(std::string& why);
-  bool readCopy(std::string& why, Rows& rows);
-  Check inspect(std::string& why, Rows& rows);
-  bool prepare(bool createTable, std::string& why);
-  bool moveAside(std::string& why, std::string& aside);
-  void merge(Rows& rows);
-  bool writeDirty();
-  void fail(const std::string& why);
-  void stopSaving(std::string notice, const std::string& why, const std::string& message);
-  void closeDb();
-  void say(std::string message) const;
-  std::string pendingList() const;
+    void set(std::string_view key, Type type, std::int32_t i, float f);
+    void markDirty(Entries::value_type& entry);
+    void tellOdd(const Entries::value_type& entry, Type asked) const;
+    void retry();
+    bool attach();
+    Lock takeLock(std::string& why);
+    void releaseLock();
+    bool openConnection(std::string& why, const char* name, int flags, const char* vfs);
+    bool loadReadOnly(std::string& why);
+    bool readCopy(std::string& why, Rows& rows);
+    Check inspect(std::string& why, Rows& rows);
+    bool prepare(bool createTable, std::string& why);
+    bool moveAside(std::string& why, std::string& aside);
+    void merge(Rows& rows);
+    bool writeDirty();
+    void fail(const std::string& why);
+    void stopSaving(std::string notice, const std::string& why, const std::string& message);
+    void closeDb();
+    void say(std::string message) const;
+    std::string pendingList() const;
 
-  Entries entries_;
-  std::vector<Entries::value_type*> dirty_;  // keys changed since the last good commit
-  std::filesystem::path file_;               // empty: memory only
-  std::string vfs_;
-  sqlite3* db_ = nullptr;
-  sqlite3_stmt* begin_ = nullptr;
-  sqlite3_stmt* upsert_ = nullptr;
-  sqlite3_stmt* end_ = nullptr;
-  int lockFd_ = -1;
-  bool failing_ = false;     // saving failed and the player was told; waiting to retry
-  bool neverSave_ = false;   // another copy owns the file, or it could not be read
-  bool intPending_ = false;  // an int changed since the last good commit
-  bool saveSoon_ = false;
-  bool toldNaN_ = false;
-  double now_ = 0;
-  double lastSave_ = -1e300;
-  double lastTry_ = 0;
-  std::string why_;     // why saving fails, for the quit message
-  std::string notice_;
-  std::function<void(std::string_view, std::string_view)> listener_;
-  std::function<void(std::string_view)> sink_;
+    Entries entries_;
+    std::vector<Entries::value_type*> dirty_;  // keys changed since the last good commit
+    std::filesystem::path file_;               // empty: memory only
+    std::string vfs_;
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* begin_ = nullptr;
+    sqlite3_stmt* upsert_ = nullptr;
+    sqlite3_stmt* end_ = nullptr;
+    int lockFd_ = -1;
+    bool failing_ = false;     // saving failed and the player was told; waiting to retry
+    bool neverSave_ = false;   // another copy owns the file, or it could not be read
+    bool intPending_ = false;  // an int changed since the last good commit
+    bool saveSoon_ = false;
+    bool toldNaN_ = false;
+    double now_ = 0;
+    double lastSave_ = -1e300;
+    double lastTry_ = 0;
+    std::string why_;  // why saving fails, for the quit message
+    std::string notice_;
+    std::function<void(std::string_view, std::string_view)> listener_;
+    std::function<void(std::string_view)> sink_;
 };
 
 }  // namespace lap

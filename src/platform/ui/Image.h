@@ -11,7 +11,7 @@ namespace lap {
 class Image : public Component {
 public:
     Color color = Color::white();
-    TextureRef texture;      // empty: a plain colour
+    TextureRef texture;       // empty: a plain colour
     float fillAmount = 1.0f;  // 0..1 of the width is drawn; values past 1 draw all of it
     bool filled = false;      // only a filled image uses fillAmount
 

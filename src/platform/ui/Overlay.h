@@ -22,7 +22,7 @@ struct OverlayCard {
     std::string closeLabel = "Close";  // the button's text
     Color background{0.07f, 0.09f, 0.15f, 0.97f};
     Color accent{0.98f, 0.74f, 0.10f, 1};  // the close button and title rule
-    std::string image;                 // optional texture name shown above the text
+    std::string image;                     // optional texture name shown above the text
     // Called once when the card goes: the close button, or close().
     std::function<void()> onClose;
 };

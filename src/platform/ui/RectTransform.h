@@ -23,8 +23,8 @@ public:
     Vec2 anchorMin{0.5f, 0.5f};
     Vec2 anchorMax{0.5f, 0.5f};
     Vec2 pivot{0.5f, 0.5f};
-    Vec2 offset{0, 0};     // reference units from the anchor point to the pivot
-    Vec2 size{200, 60};    // reference units
+    Vec2 offset{0, 0};   // reference units from the anchor point to the pivot
+    Vec2 size{200, 60};  // reference units
 
     // This element's rectangle inside `parent`.
     UiRect place(const UiRect& parent) const;
@@ -38,8 +38,8 @@ protected:
 // always fits; the canvas grows along the longer side of other shapes, so the
 // UI keeps its aspect when the window is resized.
 struct CanvasScale {
-    float scale = 1;                  // pixels per reference unit
-    float width = 1280, height = 720; // canvas size in reference units
+    float scale = 1;                   // pixels per reference unit
+    float width = 1280, height = 720;  // canvas size in reference units
 };
 CanvasScale canvasScale(int pixelWidth, int pixelHeight);
 

@@ -20,9 +20,7 @@ std::string fontPath(bool bold) {
     return std::string("/usr/share/fonts/truetype/dejavu/") + file;
 }
 
-TextPainter::TextPainter(Renderer& renderer) : renderer_(renderer) {
-    ttfStarted_ = TTF_Init() == 0;
-}
+TextPainter::TextPainter(Renderer& renderer) : renderer_(renderer) { ttfStarted_ = TTF_Init() == 0; }
 
 TextPainter::~TextPainter() {
     clear();
@@ -46,7 +44,8 @@ TTF_Font* TextPainter::font(int px, bool bold) {
     TTF_Font* f = ttfStarted_ ? TTF_OpenFont(fontPath(bold).c_str(), px) : nullptr;
     if (!f && !warned_) {
         warned_ = true;
-        std::fprintf(stderr, "lapline: the font %s cannot be opened, so labels are not drawn (install fonts-dejavu-core)\n",
+        std::fprintf(stderr,
+                     "lapline: the font %s cannot be opened, so labels are not drawn (install fonts-dejavu-core)\n",
                      fontPath(bold).c_str());
     }
     if (f) TTF_SetFontHinting(f, TTF_HINTING_LIGHT);

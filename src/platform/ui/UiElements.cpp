@@ -19,14 +19,14 @@ uint32_t gUiVersion = 0;
 uint32_t uiStructureVersion() { return gUiVersion; }
 void touchUiStructure() { ++gUiVersion; }
 
-#define LAP_UI_HOOKS(T)                                  \
-    void T::onAttach() {                                 \
-        ComponentIndex<T>::add(engine(), this);          \
-        touchUiStructure();                              \
-    }                                                    \
-    void T::onDetach() {                                 \
-        ComponentIndex<T>::remove(engine(), this);       \
-        touchUiStructure();                              \
+#define LAP_UI_HOOKS(T)                            \
+    void T::onAttach() {                           \
+        ComponentIndex<T>::add(engine(), this);    \
+        touchUiStructure();                        \
+    }                                              \
+    void T::onDetach() {                           \
+        ComponentIndex<T>::remove(engine(), this); \
+        touchUiStructure();                        \
     }
 LAP_UI_HOOKS(Text)
 LAP_UI_HOOKS(Image)

@@ -48,8 +48,7 @@ void UiSystem::rebuild(const Engine& engine) {
     // Every object with a UI part, and the objects above it (they carry activity and layout).
     std::unordered_set<const GameObject*> wanted;
     auto mark = [&](const Component* c) {
-        for (const GameObject* o = &c->gameObject(); o && wanted.insert(o).second; o = o->parent()) {
-        }
+        for (const GameObject* o = &c->gameObject(); o && wanted.insert(o).second; o = o->parent()) {}
     };
     for (auto* c : ComponentIndex<Text>::of(engine)) mark(c);
     for (auto* c : ComponentIndex<Image>::of(engine)) mark(c);
@@ -68,8 +67,16 @@ void UiSystem::rebuild(const Engine& engine) {
     while (!stack.empty()) {
         Todo t = stack.back();
         stack.pop_back();
-        Node n{t.o, t.parent, t.o->getComponent<RectTransform>(), t.o->getComponent<Text>(), t.o->getComponent<Image>(),
-               t.o->getComponent<Button>(), t.o->getComponent<CanvasGroup>(), {}, 1, false};
+        Node n{t.o,
+               t.parent,
+               t.o->getComponent<RectTransform>(),
+               t.o->getComponent<Text>(),
+               t.o->getComponent<Image>(),
+               t.o->getComponent<Button>(),
+               t.o->getComponent<CanvasGroup>(),
+               {},
+               1,
+               false};
         nodes_.push_back(n);
         int self = static_cast<int>(nodes_.size() - 1);
         for (size_t i = t.o->childCount(); i-- > 0;)
@@ -205,8 +212,10 @@ void UiSystem::draw2D(Renderer& r, Engine& engine) {
         if (n.image && n.image->enabled) {
             Color col = withAlpha(n.image->color, n.alpha);
             bool isPressed = n.button && std::find(pressed.begin(), pressed.end(), n.button) != pressed.end();
-            if (isPressed) col = times(col, 0.72f);
-            else if (n.button && !n.button->interactable) col = times(col, 0.6f);
+            if (isPressed)
+                col = times(col, 0.72f);
+            else if (n.button && !n.button->interactable)
+                col = times(col, 0.6f);
             const TextureHandle* tex = n.image->texture.empty() ? nullptr : &r.texture(n.image->texture.name);
             if (n.image->filled) {
                 float f = std::clamp(n.image->fillAmount, 0.0f, 1.0f);
@@ -259,10 +268,13 @@ void UiSystem::drawTouchControls(Renderer& r, const Engine& engine) {
     auto on = touchPressed(l, pointers_ ? pointers_->held() : none);
     // Keys and pads light the buttons too, so every way of driving shows the same.
     DriveInput d = engine.input().drive();
-    on[static_cast<size_t>(TouchButton::SteerLeft)] = on[static_cast<size_t>(TouchButton::SteerLeft)] || d.steer < -0.3f;
-    on[static_cast<size_t>(TouchButton::SteerRight)] = on[static_cast<size_t>(TouchButton::SteerRight)] || d.steer > 0.3f;
+    on[static_cast<size_t>(TouchButton::SteerLeft)] =
+        on[static_cast<size_t>(TouchButton::SteerLeft)] || d.steer < -0.3f;
+    on[static_cast<size_t>(TouchButton::SteerRight)] =
+        on[static_cast<size_t>(TouchButton::SteerRight)] || d.steer > 0.3f;
     on[static_cast<size_t>(TouchButton::Brake)] = on[static_cast<size_t>(TouchButton::Brake)] || d.brake > 0.3f;
-    on[static_cast<size_t>(TouchButton::Throttle)] = on[static_cast<size_t>(TouchButton::Throttle)] || d.throttle > 0.3f;
+    on[static_cast<size_t>(TouchButton::Throttle)] =
+        on[static_cast<size_t>(TouchButton::Throttle)] || d.throttle > 0.3f;
     const TextureHandle& round = r.texture("ui_round");
     static const std::string labels[4] = {"<", ">", "BRAKE", "GO"};
     static const std::string keys[4] = {"touch.left", "touch.right", "touch.brake", "touch.go"};
@@ -283,8 +295,8 @@ void UiSystem::drawTouchControls(Renderer& r, const Engine& engine) {
 void UiSystem::drawNotice(Renderer& r) {
     const CanvasScale c = canvas();
     const float s = c.scale;
-    const TextureHandle& t =
-        painter_->string("notice", notice_, std::max(1, static_cast<int>(std::lround(26 * s))), true, TextAlign::Center);
+    const TextureHandle& t = painter_->string("notice", notice_, std::max(1, static_cast<int>(std::lround(26 * s))),
+                                              true, TextAlign::Center);
     const float h = std::round(44 * s);
     r.drawRect(0, 0, c.width * s, h, Color{0.55f, 0.08f, 0.06f, 0.88f});
     if (t)

@@ -77,9 +77,9 @@ private:
         Button* button;
         CanvasGroup* group;
         // Filled by layout():
-        UiRect box;   // reference units
-        float alpha;  // the product of the canvas groups above and here
-        bool visible; // active in the hierarchy
+        UiRect box;    // reference units
+        float alpha;   // the product of the canvas groups above and here
+        bool visible;  // active in the hierarchy
     };
     void rebuild(const Engine& engine);
     void layout(const Engine& engine);

@@ -17,13 +17,13 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 constexpr float kFullSteerAngle = 25 * kPi / 180;  // heading error that gets full lock
-constexpr float kBrakeDecel = 6;                    // m/s² the plan counts on when braking
-constexpr float kStuckSpeed = 3;                    // km/h
-constexpr float kStuckTime = 1;                     // seconds without progress
-constexpr float kReverseTime = 1.2f;                // seconds of backing off
-constexpr float kLaneRate = 2.5f;                   // metres per second it moves across
-constexpr float kPassGap = 3.2f;                    // metres sideways it keeps from a car it passes
-constexpr float kTurnMargin = 0.85f;                // share of the car's tightest turn it plans with
+constexpr float kBrakeDecel = 6;                   // m/s² the plan counts on when braking
+constexpr float kStuckSpeed = 3;                   // km/h
+constexpr float kStuckTime = 1;                    // seconds without progress
+constexpr float kReverseTime = 1.2f;               // seconds of backing off
+constexpr float kLaneRate = 2.5f;                  // metres per second it moves across
+constexpr float kPassGap = 3.2f;                   // metres sideways it keeps from a car it passes
+constexpr float kTurnMargin = 0.85f;               // share of the car's tightest turn it plans with
 
 Vec3 flat(const Vec3& v) { return {v.x, 0, v.z}; }
 
@@ -46,7 +46,8 @@ struct PathView {
     Vec3 repeat;
     bool repeats;
     long n;
-    PathView(const AiGoal& g) : pts(*g.path), repeat(g.repeat), repeats(glm::length(g.repeat) > 0), n(static_cast<long>(pts.size())) {}
+    PathView(const AiGoal& g)
+        : pts(*g.path), repeat(g.repeat), repeats(glm::length(g.repeat) > 0), n(static_cast<long>(pts.size())) {}
     long clampIndex(long i) const { return repeats ? i : std::clamp(i, 0L, n - 1); }
     Vec3 at(long i) const {
         i = clampIndex(i);
@@ -167,8 +168,9 @@ void AiDriver::planPath(const AiCarState& car, const AiGoal& goal, float dt, flo
         if (o.speed > car.speed + 2) continue;
         // Pass on the side with more road.
         const float left = oAcross + kPassGap, right = oAcross - kPassGap;
-        const bool goLeft = std::fabs(left) <= goal.laneLimit &&
-                            (std::fabs(right) > goal.laneLimit || std::fabs(left - goal.lane) < std::fabs(right - goal.lane));
+        const bool goLeft =
+            std::fabs(left) <= goal.laneLimit &&
+            (std::fabs(right) > goal.laneLimit || std::fabs(left - goal.lane) < std::fabs(right - goal.lane));
         wantLane = goLeft ? left : right;
         if (std::fabs(wantLane) > goal.laneLimit) {
             wantLane = std::clamp(wantLane, -goal.laneLimit, goal.laneLimit);
@@ -253,8 +255,10 @@ DriveInput AiDriver::drive(const AiCarState& car, const AiGoal& goal, float dt) 
                 passed = d < look * 3 && glm::dot(flat(car.position - p), in) > 0;
             }
             if (d >= look && !passed) break;
-            if (!goal.loop && at == n - 1) finished_ = true;
-            else index_ = (at + 1) % n;
+            if (!goal.loop && at == n - 1)
+                finished_ = true;
+            else
+                index_ = (at + 1) % n;
         }
         const int at = static_cast<int>(index_);
         aim = pointOf(route, at);
@@ -294,14 +298,16 @@ DriveInput AiDriver::finish(const AiCarState& car, const AiGoal& goal, float ang
         reverseTime_ -= dt;
         troubleTime_ += dt;
         DriveInput back;
-        back.brake = 1;  // held at a standstill: reverse
+        back.brake = 1;          // held at a standstill: reverse
         back.steer = -in.steer;  // backing with opposite lock swings the nose towards the aim
         return back;
     }
 
     const float err = desired - car.speed;
-    if (err > 0) in.throttle = std::clamp(err / 5.0f, 0.0f, 1.0f);
-    else if (err < -3 && car.speed > 3) in.brake = std::clamp(-err / (onPath ? 12.0f : 20.0f), 0.0f, 1.0f);
+    if (err > 0)
+        in.throttle = std::clamp(err / 5.0f, 0.0f, 1.0f);
+    else if (err < -3 && car.speed > 3)
+        in.brake = std::clamp(-err / (onPath ? 12.0f : 20.0f), 0.0f, 1.0f);
 
     if (in.throttle > 0.3f && car.speed < kStuckSpeed) {
         stuckTime_ += dt;

@@ -34,16 +34,16 @@ struct AiGoal {
     // is not zero, point i + n is point i moved by `repeat`.
     const std::vector<Vec3>* path = nullptr;
     Vec3 repeat{0, 0, 0};
-    float lane = 0;          // metres from the line, + to the +Z side of +X
-    float laneLimit = 7;     // metres: the farthest from the line it moves to pass
-    float cornerGrip = 12;   // m/s²
-    float brakeDecel = 7;    // m/s²
-    float steerLock = 0;     // radians the front wheels turn at full steer now; 0 unknown
+    float lane = 0;         // metres from the line, + to the +Z side of +X
+    float laneLimit = 7;    // metres: the farthest from the line it moves to pass
+    float cornerGrip = 12;  // m/s²
+    float brakeDecel = 7;   // m/s²
+    float steerLock = 0;    // radians the front wheels turn at full steer now; 0 unknown
     // The car's tightest turn: a yaw rate of turnYaw / (speed + turnFalloff)
     // (m/s² and m/s); 0 when unknown. Bends are planned inside it.
     float turnYaw = 0;
     float turnFalloff = 0;
-    float wheelbase = 2.7f;  // metres
+    float wheelbase = 2.7f;              // metres
     const AiCarState* others = nullptr;  // the other cars, to get past them
     int otherCount = 0;
 };

@@ -11,8 +11,8 @@ namespace lap {
 
 class SpeedReadout : public Behaviour {
 public:
-    ObjectRef car;         // the car to read; empty: the "Player"
-    Ref<Text> label;       // empty: the Text on this object
+    ObjectRef car;          // the car to read; empty: the "Player"
+    Ref<Text> label;        // empty: the Text on this object
     float interval = 0.1f;  // seconds of real time between updates
 
     void start() override;

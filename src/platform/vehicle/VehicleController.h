@@ -21,13 +21,13 @@ public:
     bool controlEnabled = true;
 
     // Tuning, from the scene file.
-    float engineForce = 9500;  // newtons at full throttle, shared by the four wheels
-    float brakeForce = 12000;  // newtons at full brake
-    float steeringAngle = 30;  // degrees at full lock, at low speed
-    float topSpeed = 180;      // km/h
-    float reverseSpeed = 30;   // km/h
-    float turnGrip = 15.5f;          // m/s²: the sideways pull of a full-lock turn flat out
-    float steerFalloffSpeed = 22;    // km/h: full-lock yaw rate is turnGrip / (speed + this)
+    float engineForce = 9500;                 // newtons at full throttle, shared by the four wheels
+    float brakeForce = 12000;                 // newtons at full brake
+    float steeringAngle = 30;                 // degrees at full lock, at low speed
+    float topSpeed = 180;                     // km/h
+    float reverseSpeed = 30;                  // km/h
+    float turnGrip = 15.5f;                   // m/s²: the sideways pull of a full-lock turn flat out
+    float steerFalloffSpeed = 22;             // km/h: full-lock yaw rate is turnGrip / (speed + this)
     float wheelRadius = 0.38f;                // metres
     Vec3 wheelHalfTrack{0.85f, 0.2f, 1.35f};  // x: half the track, y: height, z: half the wheelbase (metres)
     float suspensionRest = 0.35f;             // metres

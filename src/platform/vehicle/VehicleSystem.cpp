@@ -26,18 +26,18 @@ namespace lap {
 namespace {
 
 constexpr float kPi = 3.14159265f;
-constexpr float kSteerRate = 4;          // input units per second: full lock in a quarter second
-constexpr float kReverseShare = 0.6f;    // of the engine force, backwards
+constexpr float kSteerRate = 4;           // input units per second: full lock in a quarter second
+constexpr float kReverseShare = 0.6f;     // of the engine force, backwards
 constexpr float kHoldBrakeShare = 0.05f;  // of the brake force, holding a standing car
-constexpr float kAutodriveSpeed = 150;   // km/h, the player's computer driver
-constexpr float kAutodriveGrip = 8.5;    // m/s² it takes bends with: safe, not fast
+constexpr float kAutodriveSpeed = 150;    // km/h, the player's computer driver
+constexpr float kAutodriveGrip = 8.5;     // m/s² it takes bends with: safe, not fast
 // Off the ground (scaled by the share of wheels off it): a spring that turns
 // the car's up back to the world's up, critically damped so it settles in
 // about half a second without swinging past, and a damping of the yaw so
 // that a turn under way at take-off does not go on for the whole flight.
-constexpr float kAirRighting = 25;  // 1/s², angular acceleration per radian of tilt
-constexpr float kAirTiltDamping = 10;  // 1/s, on pitch and roll rates
-constexpr float kAirYawDamping = 12;   // 1/s, on the yaw rate
+constexpr float kAirRighting = 25;       // 1/s², angular acceleration per radian of tilt
+constexpr float kAirTiltDamping = 10;    // 1/s, on pitch and roll rates
+constexpr float kAirYawDamping = 12;     // 1/s, on the yaw rate
 constexpr float kSteepestGround = 0.5f;  // world up share of the normal of ground a wheel stands on (60 degrees)
 constexpr std::string_view kWheelNames[4] = {"WheelFL", "WheelFR", "WheelRL", "WheelRR"};
 
@@ -299,7 +299,8 @@ struct VehicleSystem::Impl {
             GameObject* w = car.wheels[i].get();
             if (!w) continue;
             const btWheelInfo& info = v.getWheelInfo(i);
-            Vec3 p = vec(info.m_chassisConnectionPointCS) + vec(info.m_wheelDirectionCS) * info.m_raycastInfo.m_suspensionLength;
+            Vec3 p = vec(info.m_chassisConnectionPointCS) +
+                     vec(info.m_wheelDirectionCS) * info.m_raycastInfo.m_suspensionLength;
             Quat q = glm::angleAxis(info.m_steering, kUp) * glm::angleAxis(info.m_rotation, kRight);
             Transform& wt = w->transform();
             if (w->parent() == &carObject) {
@@ -331,7 +332,8 @@ struct VehicleSystem::Impl {
             cam.yaw_ = heading;
             cam.placed_ = true;
         } else if (dt > 0) {
-            cam.yaw_ = wrapPi(cam.yaw_ + wrapPi(heading - cam.yaw_) * (1 - std::exp(-std::max(cam.smoothing, 0.0f) * dt)));
+            cam.yaw_ =
+                wrapPi(cam.yaw_ + wrapPi(heading - cam.yaw_) * (1 - std::exp(-std::max(cam.smoothing, 0.0f) * dt)));
         }
         const Vec3 back(std::sin(cam.yaw_), 0, std::cos(cam.yaw_));
         Transform& t = cam.transform();
@@ -367,7 +369,8 @@ void VehicleSystem::removed(VehicleController& vc) {
     impl_->dropVehicle(*car);
     vc.car_ = nullptr;
     auto& cars = impl_->cars;
-    cars.erase(std::remove_if(cars.begin(), cars.end(), [&](const std::unique_ptr<Car>& c) { return c.get() == car; }), cars.end());
+    cars.erase(std::remove_if(cars.begin(), cars.end(), [&](const std::unique_ptr<Car>& c) { return c.get() == car; }),
+               cars.end());
 }
 
 void VehicleSystem::added(VehicleCamera& cam) {
@@ -407,8 +410,10 @@ void VehicleSystem::beforeStep(Engine& engine, float dt) {
     Impl& m = *impl_;
     if (!m.scanned) {
         engine.forEach<Component>([&](Component& c) {
-            if (auto* vc = dynamic_cast<VehicleController*>(&c)) added(*vc);
-            else if (auto* cam = dynamic_cast<VehicleCamera*>(&c)) added(*cam);
+            if (auto* vc = dynamic_cast<VehicleController*>(&c))
+                added(*vc);
+            else if (auto* cam = dynamic_cast<VehicleCamera*>(&c))
+                added(*cam);
         });
         m.scanned = true;
     }
@@ -425,8 +430,10 @@ void VehicleSystem::beforeStep(Engine& engine, float dt) {
         if (!car.vehicle) continue;
         const bool sim = m.world.simulating(*car.rb);
         if (sim != car.acting) {
-            if (sim) m.world.bullet().addAction(car.vehicle.get());
-            else m.world.bullet().removeAction(car.vehicle.get());
+            if (sim)
+                m.world.bullet().addAction(car.vehicle.get());
+            else
+                m.world.bullet().removeAction(car.vehicle.get());
             car.acting = sim;
         }
         if (!sim) continue;

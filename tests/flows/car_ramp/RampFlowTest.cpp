@@ -84,7 +84,8 @@ TEST(RampFlow, AFastCarOverTheRampFliesEarnsTenPointsAndLandsWithControl) {
 
     std::string all;
     for (const std::string& l : trace)
-        if (l.find(" speed ") != kNone || l.find(" label ") != kNone || l.find(" store PointCount") != kNone) all += l + "\n";
+        if (l.find(" speed ") != kNone || l.find(" label ") != kNone || l.find(" store PointCount") != kNone)
+            all += l + "\n";
 
     const size_t onRoad = find(trace, probe("points 0 ground low control wheels"));
     ASSERT_NE(onRoad, kNone) << all;

@@ -38,10 +38,9 @@ TEST(Demo, PlaysARaceToItsResultAndBackToTheTitle) {
 
 TEST(Demo, NarrationIsOnlyTimedSentences) {
     TestDir dir("lapline-demo");
-    GameRun r = lap::testing::runProgram(LAPLINE_BINARY, "--headless --trace --script " + quoted(kDemo) +
-                                                             " --data-dir " + quoted((dir / "d").string()) +
-                                                             " | python3 " + quoted(LAPLINE_NARRATE) + " " +
-                                                             quoted(kDemo));
+    GameRun r = lap::testing::runProgram(
+        LAPLINE_BINARY, "--headless --trace --script " + quoted(kDemo) + " --data-dir " + quoted((dir / "d").string()) +
+                            " | python3 " + quoted(LAPLINE_NARRATE) + " " + quoted(kDemo));
     ASSERT_EQ(r.code, 0) << r.out.substr(0, 2000);
     const std::regex line(R"( *\d+:\d\d\.\d  [a-z][^"]*("[A-Z]+")?)");
     std::istringstream in(r.out);
@@ -52,8 +51,8 @@ TEST(Demo, NarrationIsOnlyTimedSentences) {
         EXPECT_TRUE(std::regex_match(l, line)) << "not a narration line: " << l;
     }
     EXPECT_LT(lines, 60) << "a newcomer reads a page, not a log";
-    for (const char* said : {"the title screen", "the garage", "lap 1 of 3 done", "lap 2 of 3 done",
-                             "the race is over", "the result screen", "the demo ends"})
+    for (const char* said : {"the title screen", "the garage", "lap 1 of 3 done", "lap 2 of 3 done", "the race is over",
+                             "the result screen", "the demo ends"})
         EXPECT_NE(r.out.find(said), std::string::npos) << "the narration never says " << said << ":\n" << r.out;
 }
 

@@ -44,7 +44,9 @@ struct WholeRun {
     int scene;
     const char* seconds;
 };
-void PrintTo(const WholeRun& r, std::ostream* os) { *os << r.name << " (scene " << r.scene << ", " << r.seconds << " s)"; }
+void PrintTo(const WholeRun& r, std::ostream* os) {
+    *os << r.name << " (scene " << r.scene << ", " << r.seconds << " s)";
+}
 
 class Determinism : public ::testing::TestWithParam<WholeRun> {};
 
@@ -53,9 +55,9 @@ TEST_P(Determinism, TheSameScriptGivesTheSameTraceInOneProcessAndAcrossTwo) {
     TestDir dir("lapline-determinism");
     std::ofstream(dir / "s.txt") << "0 autodrive on\n";
     auto args = [&](const char* data) {
-        return std::vector<std::string>{"--headless", "--trace", "--scene", std::to_string(r.scene), "--seconds", r.seconds,
-                                        "--dt", "0.0166666", "--script", (dir / "s.txt").string(), "--data-dir",
-                                        (dir / data).string()};
+        return std::vector<std::string>{
+            "--headless", "--trace",   "--scene",  std::to_string(r.scene),  "--seconds",  r.seconds,
+            "--dt",       "0.0166666", "--script", (dir / "s.txt").string(), "--data-dir", (dir / data).string()};
     };
     auto joined = [](const std::vector<std::string>& a) {
         std::string s;

@@ -111,14 +111,17 @@ protected:
     void seed(const std::string& rows) {
         const std::string sql =
             "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL CHECK (type IN ('int','float')), "
-            "value NOT NULL); INSERT INTO prefs VALUES " + rows + ";";
+            "value NOT NULL); INSERT INTO prefs VALUES " +
+            rows + ";";
         std::ofstream(dir / "seed.sql") << sql;
-        const std::string command = "sqlite3 " + quoted(dir / "data" / "progress.db") + " < " + quoted(dir / "seed.sql");
+        const std::string command =
+            "sqlite3 " + quoted(dir / "data" / "progress.db") + " < " + quoted(dir / "seed.sql");
         ASSERT_EQ(std::system(command.c_str()), 0);
     }
     std::string stored() {
         return capture("sqlite3 " + quoted(dir / "data" / "progress.db") +
-                       " \"SELECT key || '=' || value FROM prefs ORDER BY key\"").out;
+                       " \"SELECT key || '=' || value FROM prefs ORDER BY key\"")
+            .out;
     }
     GameRun play(const std::string& script, const std::string& args = "") {
         std::ofstream(dir / "run.script") << script;
@@ -140,12 +143,13 @@ TEST_F(FrontFlow, TheFrontScenesAndTemplatesLoadWithNothingNeededLeftEmpty) {
 TEST_F(FrontFlow, TapGarageBuySelectionOneAndPlayItThroughTheLoadingScreenIntoItsRace) {
     if (!haveSqlite()) GTEST_SKIP() << "the sqlite3 command seeds the store; install the sqlite3 package";
     seed("('PointCount', 'int', 650), ('TimerCount', 'float', 3725.5)");
-    GameRun r = play("0.5 press TapToPlay\n"
-                     "1.0 press GarageButton\n"
-                     "2.0 press NextButton\n"
-                     "3.0 press BuyButton\n"
-                     "4.0 press PlayButton\n"  // only there once the purchase has unlocked selection 1
-                     "6.5 quit\n");
+    GameRun r = play(
+        "0.5 press TapToPlay\n"
+        "1.0 press GarageButton\n"
+        "2.0 press NextButton\n"
+        "3.0 press BuyButton\n"
+        "4.0 press PlayButton\n"  // only there once the purchase has unlocked selection 1
+        "6.5 quit\n");
     ASSERT_EQ(r.code, 0) << r.out;
     const Trace t = parse(r.out);
     EXPECT_TRUE(t.refused().empty()) << r.out;
@@ -162,9 +166,9 @@ TEST_F(FrontFlow, TapGarageBuySelectionOneAndPlayItThroughTheLoadingScreenIntoIt
         const char* label;
         int after;  // index into `at`: the label appears after that step and before the next
     } shown[] = {
-        {"label BalanceValue \"650\"", 0},       {"label PlayTimeValue \"01:02:05\"", 0},
-        {"label Number \"8\"", 1},               {"label Total \"TOTAT POINT : 650\"", 1},
-        {"store PointCount 450", 3},             {"label Total \"TOTAT POINT : 450\"", 3},
+        {"label BalanceValue \"650\"", 0}, {"label PlayTimeValue \"01:02:05\"", 0},
+        {"label Number \"8\"", 1},         {"label Total \"TOTAT POINT : 650\"", 1},
+        {"store PointCount 450", 3},       {"label Total \"TOTAT POINT : 450\"", 3},
         {"label Level \"7\"", 4},  // the car the garage called No. 7
     };
     for (const auto& s : shown) {
@@ -184,17 +188,18 @@ TEST_F(FrontFlow, TapGarageBuySelectionOneAndPlayItThroughTheLoadingScreenIntoIt
 }
 
 TEST_F(FrontFlow, TheSoundSwitchAndTheQuitPanelOpenedByEscapeWhoseYesButtonQuits) {
-    GameRun r = play("0.3 press TapToPlay\n"
-                     "0.5 press SettingsButton\n"
-                     "0.7 press SoundButton\n"
-                     "0.9 press SettingsClose\n"
-                     "1.0 press QuitYes\n"  // line 5: the quit panel is hidden
-                     "1.2 key Escape\n"
-                     "1.4 press QuitNo\n"
-                     "1.6 press QuitYes\n"  // line 8: closed again by its no button
-                     "1.8 key Escape\n"
-                     "2.0 press QuitYes\n",
-                     "--frames 600");
+    GameRun r = play(
+        "0.3 press TapToPlay\n"
+        "0.5 press SettingsButton\n"
+        "0.7 press SoundButton\n"
+        "0.9 press SettingsClose\n"
+        "1.0 press QuitYes\n"  // line 5: the quit panel is hidden
+        "1.2 key Escape\n"
+        "1.4 press QuitNo\n"
+        "1.6 press QuitYes\n"  // line 8: closed again by its no button
+        "1.8 key Escape\n"
+        "2.0 press QuitYes\n",
+        "--frames 600");
     EXPECT_EQ(r.code, 0) << r.out;
     const Trace t = parse(r.out);
     const std::vector<std::string> refused = t.refused();

@@ -66,10 +66,14 @@ TEST_F(FrontControls, EscapeDoesWhatEachScreenPromises) {
         Does does;
         const char* panel;  // shown once Escape went down
     } cases[] = {
-        {"title", 0, Does::QuitPanel, "QuitPanel"}, {"garage", 1, Does::Title, nullptr},
-        {"chase", 2, Does::Pause, "PausePanel"},   {"endless", 3, Does::Pause, "PausePanel"},
-        {"lost", 5, Does::Title, nullptr},          {"won", 6, Does::Title, nullptr},
-        {"first race", 7, Does::Pause, "PausePanel"}, {"last race", 14, Does::Pause, "PausePanel"},
+        {"title", 0, Does::QuitPanel, "QuitPanel"},
+        {"garage", 1, Does::Title, nullptr},
+        {"chase", 2, Does::Pause, "PausePanel"},
+        {"endless", 3, Does::Pause, "PausePanel"},
+        {"lost", 5, Does::Title, nullptr},
+        {"won", 6, Does::Title, nullptr},
+        {"first race", 7, Does::Pause, "PausePanel"},
+        {"last race", 14, Does::Pause, "PausePanel"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -85,7 +89,9 @@ TEST_F(FrontControls, EscapeDoesWhatEachScreenPromises) {
                 EXPECT_EQ(e.timeScale(), 1) << "a second press resumes";
                 EXPECT_FALSE(shown(e, c.panel));
                 break;
-            case Does::Title: EXPECT_EQ(e.sceneIndex(), 0); break;
+            case Does::Title:
+                EXPECT_EQ(e.sceneIndex(), 0);
+                break;
             case Does::QuitPanel:
                 EXPECT_EQ(e.sceneIndex(), 0);
                 EXPECT_TRUE(shown(e, c.panel));
@@ -162,7 +168,8 @@ TEST_F(FrontControls, RaceAgainReplaysTheRunThatLedToTheResult) {
             InProcessGame after(LAPLINE_CONTENT_DIR, reg);
             if (!start(after, result, "0.5 press RaceAgainButton\n")) return;
             run(after.engine, 0.6f);
-            EXPECT_EQ(after.engine.pendingScene() >= 0 ? after.engine.pendingScene() : after.engine.sceneIndex(), c.loads);
+            EXPECT_EQ(after.engine.pendingScene() >= 0 ? after.engine.pendingScene() : after.engine.sceneIndex(),
+                      c.loads);
         }
     RunAgain::againScene = 4;
 }

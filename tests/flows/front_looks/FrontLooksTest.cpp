@@ -57,10 +57,8 @@ TEST_F(FrontLooks, TheLoadingResultAndRunScenesShowTheCarAndBannerOfTheSelection
         std::vector<const char*> paint;  // renderers that wear the selection's paint
         const char* banner;              // and the one that shows its banner, if any
     } scenes[] = {
-        {"loading.json", {"RaceCar/Body"}, nullptr},
-        {"won.json", {"Stage/Car/Body"}, "Stage/Banner"},
-        {"lost.json", {"Stage/Car/Body"}, "Stage/Banner"},
-        {"chase.json", {"PlayerCar/Body"}, nullptr},
+        {"loading.json", {"RaceCar/Body"}, nullptr},        {"won.json", {"Stage/Car/Body"}, "Stage/Banner"},
+        {"lost.json", {"Stage/Car/Body"}, "Stage/Banner"},  {"chase.json", {"PlayerCar/Body"}, nullptr},
         {"endless.json", {"PlayerCar/Roll/Body"}, nullptr},
     };
     for (const auto& s : scenes)

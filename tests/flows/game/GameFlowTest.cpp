@@ -19,10 +19,10 @@ using lap::testing::TestDir;
 
 GameRun play(const TestDir& dir, int scene, const std::string& script, int seconds) {
     std::ofstream(dir / "s.txt") << script;
-    return lap::testing::runProgram(
-        LAPLINE_BINARY, "--headless --trace --scene " + std::to_string(scene) + " --seconds " + std::to_string(seconds) +
-                            " --script " + quoted((dir / "s.txt").string()) + " --data-dir " +
-                            quoted((dir / "data").string()));
+    return lap::testing::runProgram(LAPLINE_BINARY, "--headless --trace --scene " + std::to_string(scene) +
+                                                        " --seconds " + std::to_string(seconds) + " --script " +
+                                                        quoted((dir / "s.txt").string()) + " --data-dir " +
+                                                        quoted((dir / "data").string()));
 }
 
 // The scene loads of a trace, in order, as "<index> <name>".
@@ -59,7 +59,8 @@ TEST(GameFlow, BuyASelectionRaceItToAWinAndGoBackToTheMenu) {
                            pressEvery("MenuButton", 40, 400) + "405 quit\n",
                        420);
     ASSERT_EQ(run.code, 0) << run.out.substr(0, 3000);
-    EXPECT_EQ(scenes(run), (std::vector<std::string>{"0 title", "1 garage", "4 loading", "8 race1", "6 won", "0 title"}))
+    EXPECT_EQ(scenes(run),
+              (std::vector<std::string>{"0 title", "1 garage", "4 loading", "8 race1", "6 won", "0 title"}))
         << run.out.substr(0, 3000);
     EXPECT_TRUE(run.has("store Fill1 1"));
     EXPECT_TRUE(run.has("store PointCount 450"));
@@ -87,14 +88,14 @@ TEST(GameFlow, APlayerWhoStandsStillLosesTheRace) {
 
 TEST(GameFlow, TheChaseAndTheEndlessRoadFromTheMenu) {
     TestDir dir("lapline-game");
-    GameRun run = play(dir, 0,
-                       "0.5 press TapToPlay\n1.5 press ChaseButton\n2 autodrive on\n" + pressEvery("MenuButton", 66, 100) +
-                           "101 press TapToPlay\n102 press EndlessButton\n170 press PauseButton\n172 press MenuButton\n"
-                           "175 quit\n",
-                       180);
+    GameRun run =
+        play(dir, 0,
+             "0.5 press TapToPlay\n1.5 press ChaseButton\n2 autodrive on\n" + pressEvery("MenuButton", 66, 100) +
+                 "101 press TapToPlay\n102 press EndlessButton\n170 press PauseButton\n172 press MenuButton\n"
+                 "175 quit\n",
+             180);
     ASSERT_EQ(run.code, 0) << run.out.substr(0, 3000);
-    EXPECT_EQ(scenes(run),
-              (std::vector<std::string>{"0 title", "2 chase", "6 won", "0 title", "3 endless", "0 title"}))
+    EXPECT_EQ(scenes(run), (std::vector<std::string>{"0 title", "2 chase", "6 won", "0 title", "3 endless", "0 title"}))
         << run.out.substr(0, 3000);
     EXPECT_TRUE(run.has("store PointCount")) << "ramp flights on the endless road earn points";
 }

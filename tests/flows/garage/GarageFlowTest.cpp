@@ -87,17 +87,25 @@ TEST_F(GarageFlow, TheContentLoadsWithEveryNeededReferenceSet) {
 
 TEST_F(GarageFlow, BrowseBuyAndPlayReachTheRaceOfTheBoughtSelection) {
     GameRun r = runGame("--headless --trace --scene 1 --content " + content() + " --script " + LAPLINE_TEST_DATA +
-                    "/garage.script --data-dir " + dir.string());
+                        "/garage.script --data-dir " + dir.string());
     ASSERT_EQ(r.code, 0) << r.all;
     EXPECT_EQ(r.all.find("no active button"), std::string::npos) << "every press found its button\n" << r.all;
     const std::vector<Event> ev = events(r);
 
     // The screen in the order the player sees it.
     long at = find(ev, "scene 1 garage");
-    const char* inOrder[] = {"label Number \"8\"", "label Total \"TOTAT POINT : 600\"", "label Number \"7\"",
-                             "store Fill1 1", "label Total \"TOTAT POINT : 400\"", "label Number \"6\"",
-                             "label Number \"7\"", "scene 4 loading", "label Level \"7\"", "scene 8 race",
-                             "label Points \"400\"", "quit"};
+    const char* inOrder[] = {"label Number \"8\"",
+                             "label Total \"TOTAT POINT : 600\"",
+                             "label Number \"7\"",
+                             "store Fill1 1",
+                             "label Total \"TOTAT POINT : 400\"",
+                             "label Number \"6\"",
+                             "label Number \"7\"",
+                             "scene 4 loading",
+                             "label Level \"7\"",
+                             "scene 8 race",
+                             "label Points \"400\"",
+                             "quit"};
     for (const char* text : inOrder) {
         long next = find(ev, text, at < 0 ? 0 : at);
         EXPECT_GE(next, 0) << "missing, or out of order: " << text << "\n" << r.all;

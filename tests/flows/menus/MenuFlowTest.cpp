@@ -126,9 +126,10 @@ TEST(MenuFlow, TheQuitPanelOpensWithEscapeStaysOpenOnASecondEscapeAndItsYesButto
 }
 
 TEST(MenuFlow, SilenceCarriesIntoASceneWithoutTheSwitchAndASceneWithItTurnsSoundBackOn) {
-    Game g("0.2 press SettingsButton\n0.4 press SoundButton\n0.45 press SoundButton\n"
-           "1.0 press QuietButton\n2.0 press BackButton\n",
-           0);
+    Game g(
+        "0.2 press SettingsButton\n0.4 press SoundButton\n0.45 press SoundButton\n"
+        "1.0 press QuietButton\n2.0 press BackButton\n",
+        0);
     ASSERT_TRUE(g.ok());
     g.runTo(0.3);
     EXPECT_EQ(g.musicVolume(), 1.0f);
@@ -165,9 +166,10 @@ TEST(MenuFlow, ThePauseButtonsFreezeTheRaceAndTheRaceCameraComesBack) {
 }
 
 TEST(MenuFlow, TheAdButtonsAgainstTheHouseServiceReportReadinessAndGrantTheReward) {
-    Game g("0.5 press InterstitialButton\n1.5 press InterstitialButton\n1.6 press InterstitialButton\n"
-           "1.7 press VideoButton\n2.8 press VideoButton\n",
-           2);
+    Game g(
+        "0.5 press InterstitialButton\n1.5 press InterstitialButton\n1.6 press InterstitialButton\n"
+        "1.7 press VideoButton\n2.8 press VideoButton\n",
+        2);
     ASSERT_TRUE(g.ok());
     HouseAdService house(g.engine, false);  // joins before the first frame, when AdCall starts
     g.engine.addSystem(&house);
@@ -191,15 +193,16 @@ TEST(MenuFlow, TheAdButtonsAgainstTheHouseServiceReportReadinessAndGrantTheRewar
 
 using lap::testing::GameRun;
 GameRun runGame(const std::string& args) {
-    return lap::testing::runProgram(LAPLINE_BINARY, std::string("--headless --trace --content ") + kContent + " " + args);
+    return lap::testing::runProgram(LAPLINE_BINARY,
+                                    std::string("--headless --trace --content ") + kContent + " " + args);
 }
 
 class MenuApp : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("lapline-menus-" + std::to_string(::getpid()) + "-" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        dir =
+            fs::temp_directory_path() / ("lapline-menus-" + std::to_string(::getpid()) + "-" +
+                                         std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir);
         fs::create_directories(dir);
     }

@@ -113,8 +113,7 @@ TEST(ChaseFlow, EscapePausesAndResumes) {
 // Throttle for half a second, then the brake, every second: a crawl at 80 to 100 km/h.
 std::string crawl() {
     std::string s = "0 hold Up 4\n";
-    for (int t = 4; t < 90; ++t)
-        s += std::to_string(t) + " hold Up 0.45\n" + std::to_string(t) + ".5 hold Down 0.22\n";
+    for (int t = 4; t < 90; ++t) s += std::to_string(t) + " hold Up 0.45\n" + std::to_string(t) + ".5 hold Down 0.22\n";
     return s;
 }
 
@@ -137,8 +136,10 @@ TEST(ChaseFlow, ADawdlerLosesToTheClockAndACrawlerToABlackCarAtTheFlag) {
         ASSERT_EQ(run.scenes(), (std::vector<std::string>{"scene 2 chase", "scene 5 lost"})) << story(run);
         const std::vector<TraceLine> clock = run.events("label CountDown ");
         ASSERT_FALSE(clock.empty());
-        if (c.clockRanOut) EXPECT_EQ(clockSeconds(clock.back()), 0) << labelText(clock.back());
-        else EXPECT_GT(clockSeconds(clock.back()), 30) << "time was left: the loss came from a car at the flag";
+        if (c.clockRanOut)
+            EXPECT_EQ(clockSeconds(clock.back()), 0) << labelText(clock.back());
+        else
+            EXPECT_GT(clockSeconds(clock.back()), 30) << "time was left: the loss came from a car at the flag";
         EXPECT_GE(gatesPassed(run), c.minGates) << story(run);
         if (c.clockRanOut) {
             // Nobody moved: the first gate stays 350 m off (the label may never

@@ -53,8 +53,8 @@ inline std::string labelText(const TraceLine& l) {
 // A fresh data folder per test, so every run starts from an empty store.
 inline std::filesystem::path freshDataDir() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                ("lapline-modes-" + std::to_string(::getpid()) + "-" + info->name());
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("lapline-modes-" + std::to_string(::getpid()) + "-" + info->name());
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir;

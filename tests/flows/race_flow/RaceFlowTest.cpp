@@ -62,7 +62,8 @@ TEST_F(RaceFlow, ThePlayerWinsThreeLapsAndTheWinSceneLoads) {
     EXPECT_TRUE(r.has("label Result \"WINNER\"")) << r.out;
     EXPECT_TRUE(r.has("log Win...")) << r.out;
     EXPECT_TRUE(r.has("label Number \"1\"") || r.has("label Number \"2\"") || r.has("label Number \"3\""))
-        << "no opponent's badge showed a place\n" << r.out;
+        << "no opponent's badge showed a place\n"
+        << r.out;
     EXPECT_FALSE(r.has("log Loose...")) << r.out;
     EXPECT_FALSE(r.has("scene 5 ")) << r.out;
 }

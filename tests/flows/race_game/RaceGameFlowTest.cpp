@@ -45,9 +45,9 @@ struct GameRun {
 class RaceGame : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("lapline-race-game-" + std::to_string(::getpid()) + "-" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        dir =
+            fs::temp_directory_path() / ("lapline-race-game-" + std::to_string(::getpid()) + "-" +
+                                         std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir);
         fs::create_directories(dir);
     }
@@ -56,8 +56,8 @@ protected:
     GameRun play(const std::string& script, const std::string& args) {
         std::ofstream(dir / "script.txt") << script;
         const std::string cmd = std::string(LAPLINE_BINARY) + " --headless --trace --content " + LAPLINE_CONTENT_DIR +
-                                " --data-dir " + (dir / "data").string() + " --script " + (dir / "script.txt").string() +
-                                " " + args + " 2>&1";
+                                " --data-dir " + (dir / "data").string() + " --script " +
+                                (dir / "script.txt").string() + " " + args + " 2>&1";
         GameRun r;
         FILE* p = popen(cmd.c_str(), "r");
         if (!p) return r;
@@ -156,7 +156,8 @@ TEST_F(RaceGame, TheComputerDriverGetsRoundEveryRoadAndEveryRoadTakesItsOwnTime)
         // Someone finishes: the driver or, from the third race on, a faster rival.
         EXPECT_TRUE(r.has("log Win...") || r.has("log Loose..."));
         for (const auto& [first, second] : laps) {
-            EXPECT_GT(std::max(std::fabs(first - lap1), std::fabs(second - (lap2 - lap1))), 0.3) << "two roads drove alike";
+            EXPECT_GT(std::max(std::fabs(first - lap1), std::fabs(second - (lap2 - lap1))), 0.3)
+                << "two roads drove alike";
         }
         laps.emplace_back(lap1, lap2 - lap1);
     }

@@ -84,9 +84,9 @@ TEST_P(EveryRoad, IsOneSmoothLineAndWhatStandsOnItStandsOnIt) {
     EXPECT_GT(widest, 20.0f) << "the road never bends";
 
     // Lap boxes, the finish and the markers stand across the road, turned with it.
-    for (const char* path : {"Race/Track/Tile0/LapBox1", "Race/Track/Tile1/LapBox2", "Race/Track/Tile2/LapBox3",
-                             "Race/Track/Tile3/LapBox4", "Race/Track/Tile3/LapBox5", "Race/LapBoxEnemy",
-                             "Race/Markers/StartMarker"}) {
+    for (const char* path :
+         {"Race/Track/Tile0/LapBox1", "Race/Track/Tile1/LapBox2", "Race/Track/Tile2/LapBox3",
+          "Race/Track/Tile3/LapBox4", "Race/Track/Tile3/LapBox5", "Race/LapBoxEnemy", "Race/Markers/StartMarker"}) {
         GameObject* o = game.engine.findByPath(path);
         ASSERT_NE(o, nullptr) << path;
         const Vec3 p = o->transform().position();
@@ -106,7 +106,8 @@ INSTANTIATE_TEST_SUITE_P(Races, EveryRoad, ::testing::Range(0, 8),
 
 TEST_F(RaceRoads, ACarSteeredIntoTheWallStaysInsideItCrawlsOnTheGrassAndIsBackRacingSoonAfter) {
     // Into the first bend of the forest road flat out, then hard right into the wall.
-    if (!start(3, "0 autodrive on\n9 autodrive off\n9 hold Up 4\n9 hold Right 4\n13.2 key R\n13.4 autodrive on\n")) return;
+    if (!start(3, "0 autodrive on\n9 autodrive off\n9 hold Up 4\n9 hold Right 4\n13.2 key R\n13.4 autodrive on\n"))
+        return;
     run(9);
     const LapRoad* lap = road();
     ASSERT_NE(lap, nullptr);
@@ -136,9 +137,8 @@ TEST_F(RaceRoads, ACarSteeredIntoTheWallStaysInsideItCrawlsOnTheGrassAndIsBackRa
 TEST_F(RaceRoads, InAWholeRaceOfTheFiercestFieldNoCarEverFallsBelowTheRoad) {
     if (!start(7, "0 autodrive on\n")) return;
     std::vector<Ref<RigidBody>> cars;
-    game.engine.forEach<VehicleController>([&](VehicleController& vc) {
-        cars.emplace_back(vc.gameObject().getComponent<RigidBody>());
-    });
+    game.engine.forEach<VehicleController>(
+        [&](VehicleController& vc) { cars.emplace_back(vc.gameObject().getComponent<RigidBody>()); });
     ASSERT_EQ(cars.size(), 10u);
     float lowest = 1e9f;
     for (int i = 0; i < 260 * 60 && WinLooseScript::winPoint == 0 && WinLooseScript::loosePoint == 0; ++i) {
@@ -187,12 +187,15 @@ TEST_F(RaceRoads, EverySelectionRacesInItsOwnPaintUnderTheGaragesCarNumber) {
         for (int i = 0; i < 3; ++i) g.engine.frame(kDt);
         const auto* body = g.engine.findByPath("Race/Player/Spin/Body")->getComponent<MeshRenderer>();
         EXPECT_EQ(body->material.mainTexture.name, "paint_" + std::to_string(selection));
-        const GameObject* panel = g.engine.findByPath(("Race/Canvas/RacePanel/SpeedPanel" + std::to_string(selection)).c_str());
+        const GameObject* panel =
+            g.engine.findByPath(("Race/Canvas/RacePanel/SpeedPanel" + std::to_string(selection)).c_str());
         ASSERT_NE(panel, nullptr);
         EXPECT_TRUE(panel->activeInHierarchy());
-        const auto* name = g.engine.findByPath(("Race/Canvas/RacePanel/SpeedPanel" + std::to_string(selection) + "/CarName").c_str())
-                               ->getComponent<Text>();
-        EXPECT_EQ(name->text().rfind("CAR " + std::to_string(rewards::carNumber(selection)) + " ", 0), 0u) << name->text();
+        const auto* name =
+            g.engine.findByPath(("Race/Canvas/RacePanel/SpeedPanel" + std::to_string(selection) + "/CarName").c_str())
+                ->getComponent<Text>();
+        EXPECT_EQ(name->text().rfind("CAR " + std::to_string(rewards::carNumber(selection)) + " ", 0), 0u)
+            << name->text();
     }
     CarSellection::colorPoint = 0;
 }

@@ -23,7 +23,7 @@ TEST(FrameStats, FiguresOfASteadyRunWithHitches) {
 
 TEST(FrameStats, OnlyTheLastSecondsCount) {
     FrameStats s(1.0);
-    for (int i = 0; i < 100; ++i) s.add(0.1);  // ten seconds at 10 fps
+    for (int i = 0; i < 100; ++i) s.add(0.1);      // ten seconds at 10 fps
     for (int i = 0; i < 60; ++i) s.add(1.0 / 60);  // then a second at 60
     const FrameFigures f = s.figures();
     EXPECT_EQ(f.frames, 60u);

@@ -18,11 +18,10 @@ TEST(Transform, EulerRoundTripsAndForwardFollowsTheLeftHandedConvention) {
         Vec3 forward;
     };
     const Case cases[] = {
-        {{0, 0, 0}, {0, 0, 1}},
-        {{0, 90, 0}, {1, 0, 0}},    // yaw right turns +Z towards +X
-        {{90, 0, 0}, {0, -1, 0}},   // pitch down
-        {{0, 0, 90}, {0, 0, 1}},    // roll leaves forward alone
-        {{30, 45, 10}, {0, 0, 0}},  // round trip only
+        {{0, 0, 0}, {0, 0, 1}},    {{0, 90, 0}, {1, 0, 0}},  // yaw right turns +Z towards +X
+        {{90, 0, 0}, {0, -1, 0}},                            // pitch down
+        {{0, 0, 90}, {0, 0, 1}},                             // roll leaves forward alone
+        {{30, 45, 10}, {0, 0, 0}},                           // round trip only
     };
     for (const Case& c : cases) {
         Quat q = quatFromEuler(c.euler);

@@ -43,8 +43,8 @@ TEST(TouchControls, EachRegionMapsToItsDrivingInput) {
 }
 
 TEST(TouchControls, SteeringSitsBottomLeftAndPedalsBottomRightAtAnySize) {
-    for (auto [w, h, s] : {std::tuple{1280.0f, 720.0f, 1.0f}, std::tuple{2340.0f, 1080.0f, 1.5f},
-                           std::tuple{640.0f, 360.0f, 0.5f}}) {
+    for (auto [w, h, s] :
+         {std::tuple{1280.0f, 720.0f, 1.0f}, std::tuple{2340.0f, 1080.0f, 1.5f}, std::tuple{640.0f, 360.0f, 0.5f}}) {
         TouchLayout l = touchLayout(w, h, s);
         for (TouchButton b : {TouchButton::SteerLeft, TouchButton::SteerRight}) EXPECT_LT(l[b].x + l[b].w, w / 2);
         for (TouchButton b : {TouchButton::Brake, TouchButton::Throttle}) EXPECT_GT(l[b].x, w / 2);
@@ -82,11 +82,20 @@ TEST(Keyboard, DrivingAndGameKeysMapFromScancodes) {
     struct Case {
         int scancode;
         std::optional<Key> key;
-    } cases[] = {{SDL_SCANCODE_UP, Key::Up},       {SDL_SCANCODE_W, Key::W},     {SDL_SCANCODE_A, Key::A},
-                 {SDL_SCANCODE_ESCAPE, Key::Escape}, {SDL_SCANCODE_R, Key::R},   {SDL_SCANCODE_RETURN, Key::Return},
-                 {SDL_SCANCODE_KP_ENTER, Key::Return}, {SDL_SCANCODE_F12, Key::F12}, {SDL_SCANCODE_1, Key::Num1},
-                 {SDL_SCANCODE_0, Key::Num0},       {SDL_SCANCODE_AC_BACK, Key::Escape}, {SDL_SCANCODE_CAPSLOCK, std::nullopt}};
-    for (const Case& c : cases) EXPECT_EQ(keyFromScancode(c.scancode), c.key) << SDL_GetScancodeName(static_cast<SDL_Scancode>(c.scancode));
+    } cases[] = {{SDL_SCANCODE_UP, Key::Up},
+                 {SDL_SCANCODE_W, Key::W},
+                 {SDL_SCANCODE_A, Key::A},
+                 {SDL_SCANCODE_ESCAPE, Key::Escape},
+                 {SDL_SCANCODE_R, Key::R},
+                 {SDL_SCANCODE_RETURN, Key::Return},
+                 {SDL_SCANCODE_KP_ENTER, Key::Return},
+                 {SDL_SCANCODE_F12, Key::F12},
+                 {SDL_SCANCODE_1, Key::Num1},
+                 {SDL_SCANCODE_0, Key::Num0},
+                 {SDL_SCANCODE_AC_BACK, Key::Escape},
+                 {SDL_SCANCODE_CAPSLOCK, std::nullopt}};
+    for (const Case& c : cases)
+        EXPECT_EQ(keyFromScancode(c.scancode), c.key) << SDL_GetScancodeName(static_cast<SDL_Scancode>(c.scancode));
 }
 
 TEST(SdlInput, KeyEventsReachTheInputAndStartCountsAsEscape) {

@@ -84,8 +84,10 @@ TEST_F(Raycasts, GroundTilesAreHitExactlyAllAlongTheirLength) {
     for (float z = 0; z < 5900; z += 97.3f)
         for (float x = 82; x < 119; x += 3.7f) {
             RaycastHit hit;
-            if (!raycast(rig.engine, {x, 0.2f, z}, {0, -1, 0}, 0.73f, hit)) ++misses;
-            else worst = std::max(worst, std::fabs(hit.point.y));
+            if (!raycast(rig.engine, {x, 0.2f, z}, {0, -1, 0}, 0.73f, hit))
+                ++misses;
+            else
+                worst = std::max(worst, std::fabs(hit.point.y));
         }
     EXPECT_EQ(misses, 0);
     EXPECT_LT(worst, 1e-3f);

@@ -17,8 +17,7 @@ TEST(RigidBodies, GravitySwitchAndFreezesHoldOverAThousandSteps) {
         std::function<void(const Vec3& start, const Vec3& end, const Quat& turn)> check;
     };
     const Case cases[] = {
-        {"gravity off, at rest",
-         [](RigidBody& rb) { rb.setUseGravity(false); },
+        {"gravity off, at rest", [](RigidBody& rb) { rb.setUseGravity(false); },
          [](const Vec3& a, const Vec3& b, const Quat&) { EXPECT_EQ(a, b); }},
         {"gravity off, drifting",
          [](RigidBody& rb) {

@@ -79,7 +79,8 @@ TEST(Triggers, SwitchingOffDropsOverlapsSilentlyAndSwitchingOnInsideReportsEntry
         {"gate deactivated", [](Scene& s) { s.gate->setActive(false); }, [](Scene& s) { s.gate->setActive(true); }},
         {"parent of the gate deactivated", [](Scene& s) { s.zone->setActive(false); },
          [](Scene& s) { s.zone->setActive(true); }},
-        {"gate collider disabled", [](Scene& s) { s.gateBox->enabled = false; }, [](Scene& s) { s.gateBox->enabled = true; }},
+        {"gate collider disabled", [](Scene& s) { s.gateBox->enabled = false; },
+         [](Scene& s) { s.gateBox->enabled = true; }},
         {"crate destroyed", [](Scene& s) { s.crate->engine().destroy(s.crate); }, nullptr},
     };
     for (const Case& c : cases) {

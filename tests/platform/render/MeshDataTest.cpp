@@ -77,8 +77,8 @@ TEST(ObjMeshes, PolygonsBecomeTrianglesFacingTheSameWayAfterTheFlip) {
     // A unit square facing +Z in the file's right-handed frame, so -Z in the game's.
     MeshData m;
     std::string error;
-    ASSERT_TRUE(parseObjMesh("# square\nv 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nvt 0 0\nvn 0 0 1\nf 1/1/1 2/1/1 3/1/1 4/1/1\n",
-                             m, error))
+    ASSERT_TRUE(parseObjMesh(
+        "# square\nv 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nvt 0 0\nvn 0 0 1\nf 1/1/1 2/1/1 3/1/1 4/1/1\n", m, error))
         << error;
     ASSERT_EQ(m.indices.size(), 6u);
     for (size_t i = 0; i < 6; i += 3) {

@@ -34,8 +34,8 @@ TEST(RenderScale, AHeavyLoadSettlesOnAScaleThatFitsAndAnEasedOneReturnsToFull) {
     };
     const Case cases[] = {
         {{2, 10}, 1.0f, 1.0f},    // fits at full scale: never leaves it
-        {{3, 22}, 0.75f, 0.85f},     // 25 ms at full scale: fits from about 0.8
-        {{4, 60}, 0.6f, 0.6f},       // hopeless: the lowest, never below
+        {{3, 22}, 0.75f, 0.85f},  // 25 ms at full scale: fits from about 0.8
+        {{4, 60}, 0.6f, 0.6f},    // hopeless: the lowest, never below
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.load.pixelMs);

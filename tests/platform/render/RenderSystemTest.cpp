@@ -118,7 +118,8 @@ TEST_F(Screenshots, TheStoredChoiceAndTheCommandLineSetTheViewsScale) {
         float scale;
     };
     // Once given, the command line's scale holds for the run: those cases go last.
-    const Case cases[] = {{0, -1, 1.0f}, {80, -1, 0.8f}, {10, -1, RenderScale::kLowest}, {80, 1.0f, 1.0f}, {100, 0.7f, 0.7f}};
+    const Case cases[] = {
+        {0, -1, 1.0f}, {80, -1, 0.8f}, {10, -1, RenderScale::kLowest}, {80, 1.0f, 1.0f}, {100, 0.7f, 0.7f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
         engine.store().setInt(RenderScale::kStoreKey, c.stored);

@@ -42,7 +42,8 @@ protected:
         fs::create_directories(root / "textures");
         std::ofstream(root / "textures" / "paint.png") << "png";
         registry.add<Text>("Text")
-            .setter("text", +[](Text& t, const std::string& s) { t.setInitialText(s); })
+            .setter(
+                "text", +[](Text& t, const std::string& s) { t.setInitialText(s); })
             .enumField("align", &Text::align,
                        {{"Left", TextAlign::Left}, {"Center", TextAlign::Center}, {"Right", TextAlign::Right}});
         registry.add<Button>("Button").field("onClick", &Button::onClick);
@@ -132,26 +133,35 @@ TEST_F(ContentTest, EveryMistakeNamesFileObjectAndField) {
         const char* expected;  // a piece of the one error line
     };
     const Case cases[] = {
-        {R"({"name": "A", "components": [{"type": "Nope"}]})", "scenes/s.json: object \"A\": unknown component type \"Nope\""},
+        {R"({"name": "A", "components": [{"type": "Nope"}]})",
+         "scenes/s.json: object \"A\": unknown component type \"Nope\""},
         {R"({"name": "A", "components": [{"type": "Probe", "sped": 1}]})", "field \"Probe.sped\": Probe has no field"},
-        {R"({"name": "A", "components": [{"type": "Probe", "count": "three"}]})", "field \"Probe.count\": expected a number"},
+        {R"({"name": "A", "components": [{"type": "Probe", "count": "three"}]})",
+         "field \"Probe.count\": expected a number"},
         {R"({"name": "A", "components": [{"type": "Probe", "count": 2.5}]})", "expected a whole number"},
         {R"({"name": "A", "components": [{"type": "Probe", "speed": 1e999}]})", "not valid JSON"},
-        {R"({"name": "A", "components": [{"type": "Probe", "target": "#ghost"}]})", "field \"Probe.target\": the reference \"#ghost\" names no object"},
+        {R"({"name": "A", "components": [{"type": "Probe", "target": "#ghost"}]})",
+         "field \"Probe.target\": the reference \"#ghost\" names no object"},
         {R"({"name": "A", "components": [{"type": "Probe", "label": "A"}]})", "\"A\" has no Text"},
         {R"({"name": "A", "components": [{"type": "Probe", "many": ["A", 5]}]})", "field \"Probe.many[1]\""},
-        {R"({"name": "A", "components": [{"type": "Probe", "look": "../../etc/passwd"}]})", "must stay inside content/textures"},
+        {R"({"name": "A", "components": [{"type": "Probe", "look": "../../etc/passwd"}]})",
+         "must stay inside content/textures"},
         {R"({"name": "A", "components": [{"type": "Probe", "look": "missing"}]})", "there is no texture \"missing\""},
         {R"({"name": "A", "components": [{"type": "Probe", "spawn": "../scenes/s"}]})", "is not a template name"},
         {R"({"name": "A", "components": [{"type": "Probe", "tint": [2, 0, 0]}]})", "colour parts go from 0 to 1"},
         {R"({"name": "A", "colour": 1})", "object \"A\": unknown key \"colour\""},
         {R"({"name": "A", "id": "x"}, {"name": "B", "id": "x"})", "the id \"x\" is used twice"},
-        {R"({"name": "A", "components": [{"type": "Button", "onClick": {"target": "A", "handler": "Probe.Press"}}]})", "\"A\" has no Probe"},
-        {R"({"name": "A", "components": [{"type": "Probe"}, {"type": "Button", "onClick": {"target": "A", "handler": "Probe.Pick"}}]})", "Probe.Pick needs an \"arg\""},
-        {R"({"name": "A", "components": [{"type": "Probe"}, {"type": "Button", "onClick": {"target": "A", "handler": "Probe.Fly"}}]})", "Probe has no handler \"Fly\""},
+        {R"({"name": "A", "components": [{"type": "Button", "onClick": {"target": "A", "handler": "Probe.Press"}}]})",
+         "\"A\" has no Probe"},
+        {R"({"name": "A", "components": [{"type": "Probe"}, {"type": "Button", "onClick": {"target": "A", "handler": "Probe.Pick"}}]})",
+         "Probe.Pick needs an \"arg\""},
+        {R"({"name": "A", "components": [{"type": "Probe"}, {"type": "Button", "onClick": {"target": "A", "handler": "Probe.Fly"}}]})",
+         "Probe has no handler \"Fly\""},
         {R"({"template": "loop"})", "templates/loop.json: includes itself"},
-        {R"({"name": "A", "components": [{"type": "Probe", "speed": "NaN"}]})", "field \"Probe.speed\": expected a number"},
-        {R"({"name": "A", "components": [{"type": "Text", "align": "Middle"}]})", "expected one of \"Left\", \"Center\", \"Right\""},
+        {R"({"name": "A", "components": [{"type": "Probe", "speed": "NaN"}]})",
+         "field \"Probe.speed\": expected a number"},
+        {R"({"name": "A", "components": [{"type": "Text", "align": "Middle"}]})",
+         "expected one of \"Left\", \"Center\", \"Right\""},
     };
     write("templates/loop.json", R"({"root": {"name": "L", "children": [{"template": "loop"}]}})");
     for (const Case& c : cases) {
@@ -212,14 +222,17 @@ TEST_F(ContentTest, HostileFilesAreRefusedQuickly) {
 
 TEST_F(ContentTest, CheckAllReportsEveryProblemAndNeededReferencesLeftEmpty) {
     write("scenes/index.json", R"({"scenes": ["a.json", "b.json"]})");
-    write("scenes/a.json", R"({"objects": [{"name": "M", "components": [{"type": "Probe", "look": "paint", "weights": []}]}]})");
+    write("scenes/a.json",
+          R"({"objects": [{"name": "M", "components": [{"type": "Probe", "look": "paint", "weights": []}]}]})");
     write("scenes/b.json", R"({"objects": [{"name": "X", "components": [{"type": "Nope"}]}]})");
     write("templates/t.json", R"({"root": {"name": "T", "components": [{"type": "Probe", "count": true}]}})");
     ContentLibrary lib(root, registry);
     auto errs = lib.checkAll();
     std::string all;
     for (auto& e : errs) all += e.text() + "\n";
-    EXPECT_NE(all.find("scenes/a.json: object \"M\": field \"Probe.target\": is needed but left empty"), std::string::npos) << all;
+    EXPECT_NE(all.find("scenes/a.json: object \"M\": field \"Probe.target\": is needed but left empty"),
+              std::string::npos)
+        << all;
     EXPECT_NE(all.find("Probe.label\": is needed"), std::string::npos);
     EXPECT_EQ(all.find("Probe.many\": is needed"), std::string::npos);  // optional
     EXPECT_NE(all.find("scenes/b.json: object \"X\": unknown component type"), std::string::npos);

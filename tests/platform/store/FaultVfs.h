@@ -5,19 +5,19 @@
 namespace lap::test {
 
 struct FaultVfs {
-  static constexpr const char* kName = "lap-fault";
-  static void install();  // registers the VFS once; also resets the state below
-  static void reset();
+    static constexpr const char* kName = "lap-fault";
+    static void install();  // registers the VFS once; also resets the state below
+    static void reset();
 
-  // Writes and syncs still allowed before they fail with SQLITE_FULL; -1: never fail.
-  static inline int writeBudget = -1;
-  // Every open for writing fails with SQLITE_CANTOPEN while set (read-only storage).
-  static inline bool failOpenForWriting = false;
+    // Writes and syncs still allowed before they fail with SQLITE_FULL; -1: never fail.
+    static inline int writeBudget = -1;
+    // Every open for writing fails with SQLITE_CANTOPEN while set (read-only storage).
+    static inline bool failOpenForWriting = false;
 
-  // Any call that touches a file or its locks.
-  static inline int ioCalls = 0;
-  // Write transactions begun: each takes the WAL write lock once.
-  static inline int writeLocks = 0;
+    // Any call that touches a file or its locks.
+    static inline int ioCalls = 0;
+    // Write transactions begun: each takes the WAL write lock once.
+    static inline int writeLocks = 0;
 };
 
 }  // namespace lap::test

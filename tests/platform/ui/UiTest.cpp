@@ -10,7 +10,6 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
 
-
 namespace lap::test {
 namespace {
 
@@ -221,7 +220,8 @@ TEST(UiLayout, TheReferenceLayoutAlwaysFitsAndKeepsItsAspect) {
     struct Case {
         int w, h;
         float scale, cw, ch;
-    } cases[] = {{1280, 720, 1, 1280, 720}, {640, 360, 0.5f, 1280, 720},
+    } cases[] = {{1280, 720, 1, 1280, 720},
+                 {640, 360, 0.5f, 1280, 720},
                  {2340, 1080, 1.5f, 1560, 720},  // a tall phone on its side: wider canvas
                  {1024, 768, 0.8f, 1280, 960}};
     for (const Case& c : cases) {
@@ -249,9 +249,12 @@ protected:
     // One frame of pointer input: the given events, then the UI's input step.
     void pointer(PointerEvent::Kind kind, float x, float y, int64_t id = PointerState::kMouse) {
         pointers.beginFrame();
-        if (kind == PointerEvent::Down) pointers.down(id, x, y, id != PointerState::kMouse);
-        else if (kind == PointerEvent::Up) pointers.up(id, x, y);
-        else pointers.move(id, x, y);
+        if (kind == PointerEvent::Down)
+            pointers.down(id, x, y, id != PointerState::kMouse);
+        else if (kind == PointerEvent::Up)
+            pointers.up(id, x, y);
+        else
+            pointers.move(id, x, y);
         ui.input(engine);
     }
     void click(float x, float y) {

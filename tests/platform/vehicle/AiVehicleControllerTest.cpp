@@ -33,7 +33,8 @@ struct Loop {
         for (int i = 0; i < CarRig::framesFor(seconds); ++i) {
             rig.frames(1);
             for (int k = 0; k < 4; ++k)
-                if (distance(car->transform().position() * Vec3(1, 0, 1), route->child(k)->transform().position()) < 12 &&
+                if (distance(car->transform().position() * Vec3(1, 0, 1), route->child(k)->transform().position()) <
+                        12 &&
                     (visits.empty() || visits.back() != k))
                     visits.push_back(k);
             fastest = std::max(fastest, car->getComponent<VehicleController>()->currentSpeed());

@@ -1,6 +1,6 @@
 // The chase camera: behind the car (where it is drawn, between physics
-// steps) at exactly its follow distance and height, looking at it; a distance written at run time is used in the next frame;
-// without a target it follows the player and swings round smoothly.
+// steps) at exactly its follow distance and height, looking at it; a distance written at run time is used in the next
+// frame; without a target it follows the player and swings round smoothly.
 #include "CarRig.h"
 
 #include "platform/vehicle/VehicleCamera.h"

@@ -72,7 +72,8 @@ TEST(Car, SteersBothWaysAndStaysUpright) {
         EXPECT_GT((heading(car) - h0) * c.sign, 45);
         EXPECT_GT(lowestUp, 0.95f);
         EXPECT_GT(c.sign * car->transform().position().x, 5);
-        EXPECT_GT(car->getComponent<VehicleController>()->currentSpeed(), 60) << "turns without scrubbing off its speed";
+        EXPECT_GT(car->getComponent<VehicleController>()->currentSpeed(), 60)
+            << "turns without scrubbing off its speed";
     }
 }
 
@@ -124,7 +125,8 @@ TEST(Car, WheelObjectsSitAtTheirCornersAndTurnWithTheSteering) {
     const Vec3 corner[4] = {{-1, 0, 1}, {1, 0, 1}, {-1, 0, -1}, {1, 0, -1}};
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(names[i]);
-        Vec3 local = glm::inverse(car->transform().rotation()) * (wheels[i]->transform().position() - car->transform().position());
+        Vec3 local = glm::inverse(car->transform().rotation()) *
+                     (wheels[i]->transform().position() - car->transform().position());
         EXPECT_NEAR(local.x, corner[i].x * 0.85f, 0.01f);
         EXPECT_NEAR(local.z, corner[i].z * 1.35f, 0.01f);
         EXPECT_LT(local.y, 0.2f - 0.1f) << "hangs below its mount on the spring";
