@@ -1,12 +1,14 @@
 // One ground tile's stretch of road, made from its centre line when the tile
 // starts: the surface (drawn by the tile's road object, whose texture follows
 // the selection), red and white kerbs, barrier walls on both sides, and the
-// walls again as a row of solid boxes that no car passes.
+// walls again as a row of solid boxes that no car passes, and the field
+// beside it.
 #pragma once
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "track/RoadLine.h"
+#include "track/RoadMesh.h"
 
 #include <string>
 #include <vector>
@@ -24,6 +26,10 @@ public:
     float wallHeight = 1.2f;  // metres
     float wallThickness = 0.8f;
     ObjectRef road;  // draws the surface
+    // The tile's field (a plane, optional): its mesh is cut along the kerbs so
+    // the field lies beside the road and not under it, where a GPU would
+    // shade it only for the road to cover it again.
+    ObjectRef ground;
     Color wallColor{0.9f, 0.92f, 0.95f, 1};
 
     void start() override;
@@ -32,7 +38,8 @@ public:
     RoadLine line() const;
 
 private:
-    std::string meshName(const char* part) const;
+    std::string meshName(const char* part, const float* extra = nullptr, size_t extraCount = 0) const;
+    void cutGround(const RoadLine& line, const RoadSpan& span);
 };
 
 }  // namespace lap

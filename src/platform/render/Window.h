@@ -16,6 +16,10 @@ struct WindowOptions {
     bool fullscreen = false;
     bool hidden = false;  // tests and benchmarks
     bool vsync = true;    // false: no pacing at all (captures, benchmarks)
+    // A desktop OpenGL core context that runs the same ES 3.00 shaders, for
+    // benchmarks that read the driver's own statistics counters; falls back to
+    // ES 3.0 where there is none.
+    bool desktopGl = false;
     std::string title = "Lapline";
 };
 
