@@ -225,7 +225,11 @@ void Renderer::renderFrame(Engine& engine) {
     stats_ = RenderStats{};
     stats_.pictureWidth = width_;
     stats_.pictureHeight = height_;
-    for (RenderLayer* l : layers_) l->prepare(*this, engine);
+    bool covered = false;  // a layer hides the whole 3D view
+    for (RenderLayer* l : layers_) {
+        l->prepare(*this, engine);
+        covered = covered || l->coversPicture();
+    }
     // The 3D view: straight onto the picture at scale 1, else into the
     // offscreen target (counting needs its stencil too).
     int w3 = width_, h3 = height_;
@@ -286,15 +290,17 @@ void Renderer::renderFrame(Engine& engine) {
             }
         }
     };
-    gatherMeshes(engine, v);
-    pass(&FragmentCounts::solid, true, [&] { drawItems(false, v); });
-    // The sky after the solid things, behind them at the far plane.
-    pass(&FragmentCounts::sky, true, [&] { drawSky(v); });
-    pass(&FragmentCounts::seeThrough, true, [&] { drawItems(true, v); });
-    pass(&FragmentCounts::effects, true, [&] {
-        drawLines(engine, v);
-        drawParticles(engine, v);
-    });
+    if (!covered) {
+        gatherMeshes(engine, v);
+        pass(&FragmentCounts::solid, true, [&] { drawItems(false, v); });
+        // The sky after the solid things, behind them at the far plane.
+        pass(&FragmentCounts::sky, true, [&] { drawSky(v); });
+        pass(&FragmentCounts::seeThrough, true, [&] { drawItems(true, v); });
+        pass(&FragmentCounts::effects, true, [&] {
+            drawLines(engine, v);
+            drawParticles(engine, v);
+        });
+    }
     glDisable(GL_STENCIL_TEST);
     if (target) {
         // Depth and stencil are done with: a tiling GPU need not write them out.
@@ -307,7 +313,9 @@ void Renderer::renderFrame(Engine& engine) {
                               w3 == width_ && h3 == height_ ? GL_NEAREST : GL_LINEAR);
         };
         // Only a stretch the frame needs counts, not one that counting itself asked for.
-        if (scaled || forceOffscreen_) {
+        if (covered) {
+            // Nothing of the view shows: no stretch.
+        } else if (scaled || forceOffscreen_) {
             pass(&FragmentCounts::upscale, false, blit);
             if (countFragments_) stats_.fragments.upscale = static_cast<long long>(width_) * height_;
         } else {

@@ -37,6 +37,9 @@ public:
     // Before the frame's first draw: the place to upload textures, which with
     // a threaded GL driver waits for everything queued before it.
     virtual void prepare(Renderer& /*renderer*/, Engine& /*engine*/) {}
+    // True when, after prepare(), this frame's draw2D() paints every pixel of
+    // the picture opaquely: nothing under it can show, so the 3D view is not drawn.
+    virtual bool coversPicture() const { return false; }
     virtual void draw2D(Renderer& renderer, Engine& engine) = 0;
 };
 

@@ -183,6 +183,25 @@ void UiSystem::prepare(Renderer& r, Engine& engine) {
     setScreenSize(r.viewportWidth(), r.viewportHeight());
     if (!painter_ || &painter_->renderer() != &r) painter_ = std::make_unique<TextPainter>(r);
     layout(engine);
+    // The topmost element that hides everything under it: an opaque image, no
+    // fill cut, no see-through texture, covering every pixel of the screen.
+    firstDrawn_ = 0;
+    covered_ = false;
+    const float s = canvas().scale;
+    for (size_t i = nodes_.size(); i-- > 0;) {
+        const Node& n = nodes_[i];
+        const Image* img = n.image;
+        if (!n.visible || !img || !img->enabled || n.alpha < 0.999f || img->color.a < 0.999f) continue;
+        if (img->filled && img->fillAmount < 1) continue;
+        if (!img->texture.empty() && r.texture(img->texture.name).alpha) continue;
+        const float half = 0.5f;
+        if (n.box.x * s > half || n.box.y * s > half || (n.box.x + n.box.w) * s < static_cast<float>(screenW_) - half ||
+            (n.box.y + n.box.h) * s < static_cast<float>(screenH_) - half)
+            continue;
+        firstDrawn_ = i;
+        covered_ = true;
+        break;
+    }
     // Labels whose text changed become textures now, before any 3D drawing.
     for (const Node& n : nodes_)
         if (n.text && n.visible && n.text->enabled && n.alpha > 0.001f && !n.text->text().empty())
@@ -206,7 +225,8 @@ void UiSystem::draw2D(Renderer& r, Engine& engine) {
             if (b && buttonAt(p.x / s, p.y / s) == b) pressed.push_back(b);
         }
 
-    for (const Node& n : nodes_) {
+    for (size_t i = firstDrawn_ < nodes_.size() ? firstDrawn_ : 0; i < nodes_.size(); ++i) {
+        const Node& n = nodes_[i];
         if (!n.visible || n.alpha <= 0.001f) continue;
         float x = n.box.x * s, y = n.box.y * s, w = n.box.w * s, h = n.box.h * s;
         if (n.image && n.image->enabled) {

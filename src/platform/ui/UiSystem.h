@@ -44,6 +44,9 @@ public:
     void sceneUnloading(Engine& engine) override;
     void prepare(Renderer& renderer, Engine& engine) override;
     void draw2D(Renderer& renderer, Engine& engine) override;
+    // An opaque image fills the screen (a full-screen card): the 3D view and
+    // every element under it are hidden, and left undrawn.
+    bool coversPicture() const override { return covered_; }
 
     Overlay& overlay() { return overlay_; }
     // One line across the top of the screen, above the scene's UI and below an
@@ -105,6 +108,10 @@ private:
     std::unique_ptr<TextPainter> painter_;
     uint32_t lastCollected_ = ~0u;
     std::vector<const Button*> pressedScratch_;
+    // From prepare(): the topmost element that covers the screen opaquely,
+    // where draw2D() starts (0 when none covers it).
+    size_t firstDrawn_ = 0;
+    bool covered_ = false;
 };
 
 }  // namespace lap

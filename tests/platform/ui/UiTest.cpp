@@ -3,6 +3,8 @@
 #include "../render/RenderTestFixture.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
@@ -152,6 +154,59 @@ TEST_F(UiPixels, LaterSiblingsAndChildrenDrawOnTop) {
     child->addComponent<Image>()->color = Color{0, 0, 1, 1};
     c = at(draw(), 150, 60);
     EXPECT_GT(c.g, 200);
+}
+
+TEST_F(UiPixels, AnOpaqueFullScreenCardHidesTheViewAndTheElementsUnderItWhichAreNotDrawn) {
+    // A red box in the 3D view, a bar over it, the card over both, a label on the card.
+    GameObject* cam = engine.createObject("Camera");
+    cam->tag = "MainCamera";
+    cam->addComponent<Camera>();
+    GameObject* box = engine.createObject("Box");
+    box->transform().setPosition({0, 0, 5});
+    box->addComponent<MeshRenderer>()->material.color = Color::red();
+    Image* bar = this->bar(1.0f, Color::green());
+    GameObject* card = engine.createObject("Card");
+    place(card, 0, 0, 1280, 720);
+    Image* cover = card->addComponent<Image>();
+    cover->color = Color{0.1f, 0.2f, 0.4f, 1};
+    GameObject* label = engine.createObject("Label", card);
+    place(label, 400, 300, 480, 120);
+    auto* t = label->addComponent<Text>();
+    t->setInitialText("TAP TO PLAY");
+    t->fontSize = 60;
+    struct Case {
+        const char* name;
+        Color color;
+        const char* texture;
+        bool hides;
+    };
+    const Case cases[] = {{"opaque", {0.1f, 0.2f, 0.4f, 1}, "", true},
+                          {"see-through colour", {0.1f, 0.2f, 0.4f, 0.9f}, "", false},
+                          {"see-through texture", {0.1f, 0.2f, 0.4f, 1}, "ui_round", false},
+                          {"opaque texture", {0.1f, 0.2f, 0.4f, 1}, "grass", true}};
+    auto layerFragments = [&] {
+        renderer.setCountFragments(true);
+        draw();
+        renderer.setCountFragments(false);
+        return renderer.stats().fragments.layers;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cover->color = c.color;
+        cover->texture = {c.texture};
+        const long long withBar = layerFragments();
+        EXPECT_EQ(renderer.stats().meshesDrawn, c.hides ? 0 : 1);
+        bar->gameObject().setActive(false);
+        const long long withoutBar = layerFragments();
+        bar->gameObject().setActive(true);
+        // The bar under the card is drawn only when it can show.
+        EXPECT_EQ(withBar - withoutBar, c.hides ? 0 : 100 * 20);
+        if (c.hides) {
+            Screenshot shown = draw();
+            EXPECT_FALSE(reddish(at(shown, kWidth / 2, kHeight / 2)));
+            EXPECT_GT(at(shown, 40, 40).b, 60);
+        }
+    }
 }
 
 TEST_F(UiPixels, TheOverlayCardCoversTheSceneUiWithItsCloseButtonOnTop) {
