@@ -3,7 +3,8 @@
 // from a standstill, steering whose authority falls smoothly with speed so a
 // tap is a lane change at any speed, and wheels that centre when nobody
 // drives. Off the ground the car is kept flying straight and level, so that
-// ramp flights land on four wheels.
+// ramp flights land on four wheels. Chase cameras place themselves after each
+// step (VehicleCamera.cpp).
 #include "platform/vehicle/VehicleSystem.h"
 
 #include "platform/core/DetMath.h"
@@ -116,12 +117,6 @@ GameObject* findBelow(GameObject& o, std::string_view name) {
         if (GameObject* f = findBelow(*c, name)) return f;
     }
     return nullptr;
-}
-
-float wrapPi(float a) {
-    while (a > kPi) a -= 2 * kPi;
-    while (a < -kPi) a += 2 * kPi;
-    return a;
 }
 
 }  // namespace
@@ -312,34 +307,6 @@ struct VehicleSystem::Impl {
             }
         }
     }
-
-    void follow(Engine& engine, VehicleCamera& cam, float dt) {
-        GameObject* target = cam.target.get();
-        if (!target) {
-            if (!cam.follow_ || !cam.follow_->activeInHierarchy() || cam.followEpoch_ != engine.activationEpoch()) {
-                cam.follow_ = engine.findWithTag("Player");
-                cam.followEpoch_ = engine.activationEpoch();
-            }
-            target = cam.follow_.get();
-        }
-        if (!target) return;
-        // Placed from the pose the target is drawn at, so the two move as one on screen.
-        const Transform& tt = target->transform();
-        const Vec3 at = tt.renderPosition();
-        const Vec3 f = tt.renderRotation() * kForward;
-        const float heading = (f.x * f.x + f.z * f.z > 1e-6f) ? det::atan2(f.x, f.z) : cam.yaw_;
-        if (!cam.placed_) {
-            cam.yaw_ = heading;
-            cam.placed_ = true;
-        } else if (dt > 0) {
-            cam.yaw_ =
-                wrapPi(cam.yaw_ + wrapPi(heading - cam.yaw_) * (1 - std::exp(-std::max(cam.smoothing, 0.0f) * dt)));
-        }
-        const Vec3 back(std::sin(cam.yaw_), 0, std::cos(cam.yaw_));
-        Transform& t = cam.transform();
-        t.setPosition(at - back * cam.distance + Vec3(0, cam.height, 0));
-        t.lookAt(at + Vec3(0, cam.lookHeight, 0));
-    }
 };
 
 VehicleSystem::VehicleSystem(PhysicsWorld& world) : impl_(std::make_unique<Impl>(world)) { world.addExtension(this); }
@@ -450,7 +417,7 @@ void VehicleSystem::afterStep(Engine& engine, float dt) {
         if (car->acting) m.placeWheels(*car);
     for (Handle h : m.cameras) {
         auto* cam = static_cast<VehicleCamera*>(static_cast<Component*>(HandleTable::get(h)));
-        if (cam && cam->enabled && cam->objectActive()) m.follow(engine, *cam, dt);
+        if (cam && cam->enabled && cam->objectActive()) cam->follow(dt);
     }
     if (speedTrace_ && engine.tracing()) {
         const auto second = static_cast<long long>(std::floor(engine.gameTime() + 1e-6));
