@@ -233,11 +233,12 @@ struct VehicleSystem::Impl {
         goal.otherCount = static_cast<int>(traffic.size());
     }
 
-    void control(Car& car, const DriveInput& in, float fwdKmh, float dt) {
+    // `held`: standing on the grid, braked, whatever the input says.
+    void control(Car& car, const DriveInput& in, float fwdKmh, float dt, bool held) {
         const VehicleController& vc = *car.vc;
         btRaycastVehicle& v = *car.vehicle;
-        float force = 0, brake = 0;
-        const bool driven = vc.controlEnabled && vc.enabled;
+        float force = 0, brake = held ? vc.brakeForce : 0;
+        const bool driven = vc.controlEnabled && vc.enabled && !held;
         // With nobody driving, the wheel comes back to centre as it would when let go.
         const float steerIn = driven ? std::clamp(in.steer, -1.0f, 1.0f) : 0.0f;
         const float step = kSteerRate * dt;
@@ -384,6 +385,7 @@ void VehicleSystem::beforeStep(Engine& engine, float dt) {
         });
         m.scanned = true;
     }
+    const bool held = holding(engine);
     m.traffic.clear();
     for (auto& cp : m.cars)
         if (cp->rb && cp->acting) {
@@ -407,7 +409,10 @@ void VehicleSystem::beforeStep(Engine& engine, float dt) {
         m.tune(car);
         const btRigidBody* body = m.world.bodyOf(*car.rb);
         const float fwdKmh = body->getWorldTransform().getBasis().getColumn(2).dot(body->getLinearVelocity()) * 3.6f;
-        m.control(car, m.driverInput(engine, *this, car, fwdKmh, dt), fwdKmh, dt);
+        if (held)
+            m.control(car, DriveInput{}, fwdKmh, dt, true);
+        else
+            m.control(car, m.driverInput(engine, *this, car, fwdKmh, dt), fwdKmh, dt, false);
     }
 }
 
@@ -431,6 +436,11 @@ void VehicleSystem::afterStep(Engine& engine, float dt) {
                 }
         }
     }
+}
+
+bool fieldHeld(const Engine& engine) {
+    const auto* vehicles = engine.system<VehicleSystem>();
+    return vehicles && vehicles->holding(engine);
 }
 
 }  // namespace lap

@@ -127,7 +127,11 @@ TEST_F(RaceGame, TheComputerDriverWinsTheFirstTwoRacesInThreeLapsAndThePayIsSave
             if (e.what.rfind("store PointCount ", 0) == 0) stored = std::stoi(e.what.substr(17));
         EXPECT_GE(stored, 50 * (race + 1));
         EXPECT_GE(r.find("label ResultPlace \"PLACE 1st / 10\"", won), 0);
-        EXPECT_GE(r.find("label ResultPoints \"POINTS +50  (WIN BONUS +50)\"", won), 0);
+        // The race's points: the win bonus and 10 for each ramp flight.
+        bool paid = false;
+        for (int points : {50, 60, 70})
+            paid = paid || r.find("label ResultPoints \"POINTS +" + std::to_string(points) + "  (WIN BONUS +50)\"", won) >= 0;
+        EXPECT_TRUE(paid);
         EXPECT_NE(r.text.find("label ResultTime \"TIME "), std::string::npos);
     }
 }
