@@ -5,12 +5,12 @@
 // line before any frame runs.
 #include "platform/store/Store.h"
 #include "support/GameRun.h"
+#include "support/SeededStore.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,12 +21,7 @@ using lap::testing::GameRun;
 using lap::testing::quoted;
 using lap::testing::TestDir;
 
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+std::string slurp(const fs::path& p) { return lap::testing::readFile(p); }
 
 // Runs the game with `args`, its trace (stdout) into `trace`; what it says on stderr comes back.
 GameRun game(const std::string& args, const fs::path& trace) {
@@ -82,19 +77,10 @@ TEST(Replay, AWindowSessionAndAHeadlessOnePlayBackHeadlessToTheSameTrace) {
 
 TEST(Replay, APlaybackNeverWritesThePlayersProgress) {
     TestDir dir("lapline-replay");
-    {
-        lap::Store seed;
-        ASSERT_TRUE(seed.open(dir / "data" / "progress.db"));
-        seed.setInt("PointCount", 320);
-        seed.flush();
-    }
+    ASSERT_TRUE(lap::testing::seedStore(dir / "data" / "progress.db", {{"PointCount", 320}}));
     Session s = record(dir, "s", "--headless", 30);
-    {
-        lap::Store after;
-        ASSERT_TRUE(after.open(dir / "data" / "progress.db"));
-        after.setInt("PointCount", 5);  // the player went on playing since
-        after.flush();
-    }
+    // The player went on playing since.
+    ASSERT_TRUE(lap::testing::seedStore(dir / "data" / "progress.db", {{"PointCount", 5}}));
     auto files = [&] {
         std::vector<std::string> f;
         for (auto& e : fs::directory_iterator(dir / "data")) f.push_back(e.path().filename().string() + slurp(e.path()));
