@@ -23,10 +23,12 @@ using lap::testing::TestDir;
 
 std::string slurp(const fs::path& p) { return lap::testing::readFile(p); }
 
-// Runs the game with `args`, its trace (stdout) into `trace`; what it says on stderr comes back.
+// Runs the game with `args`, its trace (stdout) into `trace`; what it says on
+// stderr comes back. A window draws through SDL's offscreen driver.
 GameRun game(const std::string& args, const fs::path& trace) {
     return lap::testing::runProgram(
-        "/bin/sh", "-c " + quoted(quoted(LAPLINE_BINARY) + " " + args + " > " + quoted(trace.string())));
+        "/bin/sh", "-c " + quoted("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " + quoted(LAPLINE_BINARY) + " " +
+                                  args + " > " + quoted(trace.string())));
 }
 
 // Race 0 driven by hand for a while (throttle, steering, a pause and back),
