@@ -19,9 +19,10 @@ namespace lap {
     KEY(A) KEY(B) KEY(C) KEY(D) KEY(E) KEY(F) KEY(G) KEY(H) KEY(I) KEY(J) KEY(K) KEY(L) KEY(M)     \
     KEY(N) KEY(O) KEY(P) KEY(Q) KEY(S) KEY(T) KEY(U) KEY(V) KEY(W) KEY(X) KEY(Y) KEY(Z)            \
     KEY(Num0) KEY(Num1) KEY(Num2) KEY(Num3) KEY(Num4) KEY(Num5) KEY(Num6) KEY(Num7) KEY(Num8)      \
-    KEY(Num9) KEY(LeftShift) KEY(RightShift)
+    KEY(Num9) KEY(LeftShift) KEY(RightShift) KEY(PadA)
 // clang-format on
 
+// PadA is a gamepad's A button as a press (it also throttles, through the pad's driving input).
 enum class Key : uint8_t {
 #define LAP_KEY_ENUM(k) k,
     LAP_KEYS(LAP_KEY_ENUM)
