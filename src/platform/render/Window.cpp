@@ -194,6 +194,13 @@ int Window::pixelHeight() const {
     return h;
 }
 
+float Window::pixelsPerMm() const {
+    float dpi = 0;
+    if (!window_ || SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(window_), &dpi, nullptr, nullptr) != 0) return 0;
+    // Below 50 or above 1000 dots an inch a display is guessing, not measuring.
+    return dpi >= 50 && dpi <= 1000 ? dpi / 25.4f : 0;
+}
+
 float Window::pixelsPerPoint() const {
     if (!window_) return 1;
     int pw = 0, ph = 0, w = 0, h = 0;

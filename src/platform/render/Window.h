@@ -53,6 +53,9 @@ public:
     int pixelHeight() const;
     // Window points to picture pixels, for mouse positions.
     float pixelsPerPoint() const;
+    // Picture pixels per millimetre of the display the window is on; 0 when the
+    // display does not say (SDL's offscreen driver, some virtual displays).
+    float pixelsPerMm() const;
     SDL_Window* sdl() const { return window_; }
 
     static constexpr double kCapSeconds = 1.0 / 60.0;

@@ -6,6 +6,9 @@
 #pragma once
 
 #include "platform/core/Engine.h"
+#include "platform/render/BackgroundSave.h"
+
+#include <memory>
 
 namespace lap {
 
@@ -17,11 +20,13 @@ public:
     WindowEvents(Window& window, SdlInput& input, bool replaying)
         : window_(window), input_(input), replaying_(replaying) {}
     void input(Engine& engine) override;
+    const BackgroundSave* backgroundSave() const { return saver_.get(); }
 
 private:
     Window& window_;
     SdlInput& input_;
     bool replaying_;
+    std::unique_ptr<BackgroundSave> saver_;  // from the first frame, on the engine's store
 };
 
 }  // namespace lap

@@ -118,7 +118,7 @@ bool UiSystem::touchControlsShown(const Engine& engine) const {
 
 TouchLayout UiSystem::touchControls() const {
     CanvasScale c = canvas();
-    return touchLayout(static_cast<float>(screenW_), static_cast<float>(screenH_), c.scale);
+    return touchLayout(static_cast<float>(screenW_), static_cast<float>(screenH_), c.scale, pixelsPerMm_);
 }
 
 void UiSystem::input(Engine& engine) {
@@ -304,7 +304,8 @@ void UiSystem::drawTouchControls(Renderer& r, const Engine& engine) {
         if (i == 3) fill = on[i] ? Color{0.3f, 0.95f, 0.4f, 0.75f} : Color{0.3f, 0.95f, 0.4f, 0.35f};
         if (i == 2) fill = on[i] ? Color{1.0f, 0.35f, 0.3f, 0.75f} : Color{1.0f, 0.35f, 0.3f, 0.35f};
         r.drawRect(b.x, b.y, b.w, b.h, fill, &round);
-        int px = std::max(1, static_cast<int>(std::lround((i < 2 ? 64 : 30) * canvas().scale)));
+        // The labels keep their share of the button, whatever its size.
+        int px = std::max(1, static_cast<int>(std::lround(b.w * (i < 2 ? 64.0f : 30.0f) / 150)));
         const TextureHandle& t = painter_->string(keys[i], labels[i], px, true, TextAlign::Center);
         if (t)
             r.drawRect(std::round(b.x + (b.w - t.width) / 2), std::round(b.y + (b.h - t.height) / 2),

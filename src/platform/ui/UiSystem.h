@@ -62,6 +62,8 @@ public:
     // Shown when forced or once a touch was seen, in a scene with a "Player" car.
     bool touchControlsShown(const Engine& engine) const;
     TouchLayout touchControls() const;
+    // The display's pixels per millimetre (0: unknown), to size the touch buttons.
+    void setPixelsPerMm(float pixelsPerMm) { pixelsPerMm_ = pixelsPerMm; }
 
     // Texts turned into textures so far (labels, overlay, touch buttons).
     uint64_t textPaints() const;
@@ -102,6 +104,7 @@ private:
     Overlay overlay_;
     std::string notice_;
     bool touchForced_ = false;
+    float pixelsPerMm_ = 0;
     std::string note_;
     // Pointer id -> the button it went down on, while it is held.
     std::unordered_map<int64_t, Handle> captured_;

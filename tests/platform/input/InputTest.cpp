@@ -59,6 +59,38 @@ TEST(TouchControls, SteeringSitsBottomLeftAndPedalsBottomRightAtAnySize) {
     }
 }
 
+TEST(TouchControls, WithTheDisplaysDensityTheButtonsAreSizedAndPlacedInMillimetres) {
+    // A phone's 2340x1080 at two densities: a 6.1 inch screen (about 420 dpi)
+    // and a large tablet-like one at 160 dpi; the size in pixels follows, the
+    // size in millimetres stays.
+    for (float dpi : {420.0f, 160.0f}) {
+        SCOPED_TRACE(dpi);
+        const float mm = dpi / 25.4f;
+        const TouchLayout l = touchLayout(2340, 1080, 1.5f, mm);
+        for (const ScreenRect& r : l.buttons) {
+            EXPECT_NEAR(r.w / mm, kTouchButtonMm, 0.01f);
+            EXPECT_NEAR(r.h / mm, kTouchButtonMm, 0.01f);
+            EXPECT_NEAR((1080 - r.y - r.h) / mm, kTouchMarginMm, 0.01f);
+        }
+        EXPECT_NEAR(l[TouchButton::SteerLeft].x / mm, kTouchMarginMm, 0.01f);
+        EXPECT_NEAR((2340 - l[TouchButton::Throttle].x - l[TouchButton::Throttle].w) / mm, kTouchMarginMm, 0.01f);
+        EXPECT_NEAR((l[TouchButton::SteerRight].x - l[TouchButton::SteerLeft].x - l[TouchButton::SteerLeft].w) / mm,
+                    kTouchGapMm, 0.01f);
+        // Steering and throttle held together both count.
+        auto centre = [&](TouchButton b, int64_t id) {
+            return Pointer{id, l[b].x + l[b].w / 2, l[b].y + l[b].h / 2, true};
+        };
+        expectDrive(touchDrive(l, {centre(TouchButton::SteerLeft, 1), centre(TouchButton::Throttle, 2)}), {1, 0, -1},
+                    "steer left and throttle");
+    }
+    // A screen too small for thumb-sized buttons: smaller, still apart and on the screen.
+    const float mm = 420 / 25.4f;
+    const TouchLayout small = touchLayout(480, 270, 0.375f, mm);
+    EXPECT_LT(small[TouchButton::SteerLeft].w, kTouchButtonMm * mm);
+    EXPECT_LT(small[TouchButton::SteerRight].x + small[TouchButton::SteerRight].w, small[TouchButton::Brake].x);
+    for (const ScreenRect& r : small.buttons) EXPECT_GE(r.y, 270 / 2.0f);
+}
+
 TEST(Gamepad, SticksTriggersAndButtonsMapToDriving) {
     struct Case {
         const char* what;
