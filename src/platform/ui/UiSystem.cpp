@@ -118,10 +118,14 @@ bool UiSystem::touchControlsShown(const Engine& engine) const {
 
 TouchLayout UiSystem::touchControls() const {
     CanvasScale c = canvas();
-    return touchLayout(static_cast<float>(screenW_), static_cast<float>(screenH_), c.scale, pixelsPerMm_);
+    TouchLayout l = touchLayout(static_cast<float>(screenW_), static_cast<float>(screenH_), c.scale, pixelsPerMm_);
+    if (tiltSteering_)  // the phone's tilt steers: the steering buttons step aside
+        for (TouchButton b : {TouchButton::SteerLeft, TouchButton::SteerRight}) l.buttons[static_cast<size_t>(b)] = {};
+    return l;
 }
 
 void UiSystem::input(Engine& engine) {
+    tiltSteering_ = engine.input().tiltSteering;
     if (!pointers_) return;
     layout(engine);
     CanvasScale c = canvas();
@@ -300,6 +304,7 @@ void UiSystem::drawTouchControls(Renderer& r, const Engine& engine) {
     static const std::string keys[4] = {"touch.left", "touch.right", "touch.brake", "touch.go"};
     for (size_t i = 0; i < 4; ++i) {
         const ScreenRect& b = l.buttons[i];
+        if (b.w <= 0) continue;
         Color fill = on[i] ? Color{1, 1, 1, 0.55f} : Color{1, 1, 1, 0.22f};
         if (i == 3) fill = on[i] ? Color{0.3f, 0.95f, 0.4f, 0.75f} : Color{0.3f, 0.95f, 0.4f, 0.35f};
         if (i == 2) fill = on[i] ? Color{1.0f, 0.35f, 0.3f, 0.75f} : Color{1.0f, 0.35f, 0.3f, 0.35f};

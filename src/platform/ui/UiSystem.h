@@ -105,6 +105,7 @@ private:
     std::string notice_;
     bool touchForced_ = false;
     float pixelsPerMm_ = 0;
+    bool tiltSteering_ = false;  // from the engine's input, each input step
     std::string note_;
     // Pointer id -> the button it went down on, while it is held.
     std::unordered_map<int64_t, Handle> captured_;

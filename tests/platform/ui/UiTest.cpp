@@ -456,5 +456,38 @@ TEST_F(UiClicks, TheTouchDrivingButtonsHideWhilePaused) {
     EXPECT_EQ(resumes, 1) << "playing, the driving button takes it";
 }
 
+TEST_F(UiClicks, WhileTiltSteersTheSteeringButtonsStepAsideAndGoAndBrakeStillDrive) {
+    engine.createObject("Car")->tag = "Player";
+    ui.setTouchControlsForced(true);
+    const TouchLayout buttons = ui.touchControls();
+    auto centre = [&](TouchButton b) {
+        return std::pair{buttons[b].x + buttons[b].w / 2, buttons[b].y + buttons[b].h / 2};
+    };
+    engine.input().tiltSteering = true;
+    // Fingers on GO and on where the left button was; the tilt steers right.
+    auto [gx, gy] = centre(TouchButton::Throttle);
+    auto [lx, ly] = centre(TouchButton::SteerLeft);
+    pointers.beginFrame();
+    pointers.down(1, gx, gy, true);
+    pointers.down(2, lx, ly, true);
+    engine.input().extraDrive = DriveInput{0, 0, 0.6f};  // what the tilt gave this frame
+    ui.input(engine);
+    EXPECT_EQ(ui.touchControls()[TouchButton::SteerLeft].w, 0) << "stepped aside";
+    EXPECT_FLOAT_EQ(engine.input().extraDrive.throttle, 1);
+    EXPECT_FLOAT_EQ(engine.input().extraDrive.steer, 0.6f) << "the left button's place steers nothing";
+    auto [bx, by] = centre(TouchButton::Brake);
+    pointers.beginFrame();
+    pointers.up(1, gx, gy);
+    pointers.down(3, bx, by, true);
+    engine.input().extraDrive = DriveInput{};
+    ui.input(engine);
+    EXPECT_FLOAT_EQ(engine.input().extraDrive.brake, 1);
+    // Buttons chosen again: they are back.
+    engine.input().tiltSteering = false;
+    engine.input().extraDrive = DriveInput{};
+    ui.input(engine);
+    EXPECT_FLOAT_EQ(engine.input().extraDrive.steer, -1);
+}
+
 }  // namespace
 }  // namespace lap::test
