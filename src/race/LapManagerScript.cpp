@@ -18,7 +18,7 @@ int LapManagerScript::lapBoxPoint;
 namespace {
 
 constexpr int kBoxesPerLap = 5;
-constexpr int kLapsPerRace = 3;
+constexpr int kLapsPerRace = LapManagerScript::kRaceLaps;
 constexpr int kFinished = 5;
 constexpr int kLastLap = 2;
 constexpr float kBannerSeconds = 2.0f;
@@ -40,6 +40,7 @@ std::string_view compose(char (&buf)[48], std::string_view prefix, int n, std::s
 }  // namespace
 
 void LapManagerScript::start() {
+    drivenLaps_ = 0;
     lapPoint = 0;
     lapBoxPoint = 0;
     setActive(lapBox1, false);
@@ -93,6 +94,7 @@ void LapManagerScript::update() {
         default:
             if (lapBoxPoint >= kBoxesPerLap) {
                 lapPoint += 1;
+                ++drivenLaps_;
                 if (lapPoint <= kLastLap) startSequence(DisplayLap());
                 if (lapPoint == kLastLap) startSequence(DisplayLapFinal());
                 lapBoxPoint = 0;

@@ -29,7 +29,14 @@ public:
     void start() override;
     void update() override;
 
+    // Laps this race scene has seen completed through the five boxes; the
+    // rewarded video's laps are not among them. Three or more at the win: a
+    // race won by driving.
+    int drivenLaps() const { return drivenLaps_; }
+    static constexpr int kRaceLaps = 3;
+
 private:
+    int drivenLaps_ = 0;
     Sequence DisplayLap();
     Sequence DisplayLapFinal();
 };

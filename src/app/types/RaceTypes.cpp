@@ -82,11 +82,18 @@ void registerRaceTypes(TypeRegistry& r) {
         .field("placing", &StandingsPlace::placing)
         .field("label", &StandingsPlace::label)
         .field("racer", &StandingsPlace::racer);
-    r.add<RaceRecord>("RaceRecord").field("outcome", &RaceRecord::outcome).field("placing", &RaceRecord::placing);
+    r.add<RaceRecord>("RaceRecord")
+        .field("outcome", &RaceRecord::outcome)
+        .field("placing", &RaceRecord::placing)
+        .field("laps", &RaceRecord::laps, Need::Optional)
+        .field("clockText", &RaceRecord::clockText, Need::Optional)
+        .field("bestText", &RaceRecord::bestText, Need::Optional);
     r.add<RaceSummary>("RaceSummary")
         .field("timeText", &RaceSummary::timeText, Need::Optional)
         .field("placeText", &RaceSummary::placeText, Need::Optional)
-        .field("pointsText", &RaceSummary::pointsText, Need::Optional);
+        .field("pointsText", &RaceSummary::pointsText, Need::Optional)
+        .field("recordText", &RaceSummary::recordText, Need::Optional)
+        .field("gapText", &RaceSummary::gapText, Need::Optional);
 }
 
 }  // namespace lap
