@@ -100,7 +100,9 @@ TEST(Records, ANewRecordIsSavedAndShownAndASlowerRunOrAVideoWinLeavesIt) {
             }
         }
         // Laps driven are kept too; the video ends the race before the first.
-        if (c.script == kAutodrive) EXPECT_GT(r.storedInt("BestLap0", 0), 30000);
+        if (c.script == kAutodrive) {
+            EXPECT_GT(r.storedInt("BestLap0", 0), 30000);
+        }
     }
 }
 
