@@ -29,12 +29,12 @@ namespace lap {
 
 RaceSummaryData RaceRecord::last;
 
-namespace {
-// The race of this scene, 0 to 7, or -1.
-int raceOf(const Engine& engine) {
+int RaceRecord::raceIndex(const Engine& engine) {
     const int race = engine.sceneIndex() - scenes::FirstRace;
     return race >= 0 && race < scenes::Selections ? race : -1;
 }
+
+namespace {
 // A best time kept in the store: a positive number of milliseconds, or none.
 bool better(int ms, int best) { return ms > 0 && (best <= 0 || ms < best); }
 }  // namespace
@@ -59,7 +59,7 @@ void RaceRecord::start() {
     counted_ = false;
     ended_ = false;
     shownTenths_ = -1;
-    const int race = raceOf(engine());
+    const int race = raceIndex(engine());
     if (bestText) {
         const int best = race >= 0 ? engine().store().getInt(keys::BestTime[race]) : 0;
         bestText->setText(best > 0 ? "BEST " + RaceSummary::clock(static_cast<float>(best) / 1000.0f)
@@ -78,7 +78,7 @@ void RaceRecord::update() {
         return;
     }
     time_ += engine().deltaTime();
-    const int race = raceOf(engine());
+    const int race = raceIndex(engine());
     if (const LapManagerScript* lm = laps ? laps->getComponent<LapManagerScript>() : nullptr) {
         while (lapsSeen_ < lm->drivenLaps()) {
             ++lapsSeen_;

@@ -45,6 +45,12 @@ public:
     void start() override;
     void update() override;
 
+    // Seconds of race time so far; it stops at the outcome.
+    float raceTime() const { return time_; }
+    bool ended() const { return ended_; }
+    // The race of the running scene, 0 to 7 (its selection), or -1 in any other scene.
+    static int raceIndex(const Engine& engine);
+
     // Seconds to milliseconds, as the records keep them.
     static int millis(float seconds);
     // "1:23.4" from seconds (tenths, the HUD's clock).

@@ -3,6 +3,7 @@
 #include "race/ChessTrig.h"
 #include "race/ChessingScript.h"
 #include "race/EnemyCanvas.h"
+#include "race/GhostCar.h"
 #include "race/InfinityLoopAddScript.h"
 #include "race/LapCollider.h"
 #include "race/LapColliderEnemy.h"
@@ -88,6 +89,12 @@ void registerRaceTypes(TypeRegistry& r) {
         .field("laps", &RaceRecord::laps, Need::Optional)
         .field("clockText", &RaceRecord::clockText, Need::Optional)
         .field("bestText", &RaceRecord::bestText, Need::Optional);
+    r.add<GhostCar>("GhostCar")
+        .field("record", &GhostCar::record)
+        .field("model", &GhostCar::model)
+        .field("alpha", &GhostCar::alpha)
+        .field("tint", &GhostCar::tint)
+        .field("nearMetres", &GhostCar::nearMetres);
     r.add<RaceSummary>("RaceSummary")
         .field("timeText", &RaceSummary::timeText, Need::Optional)
         .field("placeText", &RaceSummary::placeText, Need::Optional)

@@ -1,0 +1,117 @@
+// Poses are kept in race time, so the ghost starts at GO with the field and
+// keeps the pace it had; it waits at its start pose before GO and leaves the
+// road once its run is over. Its messages go to stderr, never to the trace: a
+// ghost changes nothing that a replay or a test compares.
+#include "race/GhostCar.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Paths.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/store/Store.h"
+#include "race/RaceRecord.h"
+#include "state/StoreKeys.h"
+#include "state/Tags.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace lap {
+namespace {
+void collect(GameObject* o, std::vector<MeshRenderer*>& out) {
+    if (o->name == "Shadow") {
+        o->setActive(false);  // a blob under a ghost would say it is there
+        return;
+    }
+    if (auto* r = o->getComponent<MeshRenderer>()) out.push_back(r);
+    for (size_t i = 0; i < o->childCount(); ++i) collect(o->child(i), out);
+}
+
+void say(int race, const std::string& what) {
+    std::fprintf(stderr, "lapline: the ghost of race %d (%s) %s\n", race, GhostRun::file(race).c_str(), what.c_str());
+}
+}  // namespace
+
+void GhostCar::start() {
+    race_ = RaceRecord::raceIndex(engine());
+    player_ = ObjectRef(engine().findWithTag(tags::Player));
+    renderers_.clear();
+    if (model) {
+        collect(model.get(), renderers_);
+        for (MeshRenderer* r : renderers_) {
+            // Lit by nothing, one colour: it reads as a ghost, not as another car in the field.
+            r->material.color = Color{tint.r, tint.g, tint.b, alpha};
+            r->material.mainTexture = TextureRef();
+            r->material.unlit = true;
+        }
+        model->setActive(false);
+    }
+    if (race_ < 0) return;
+    std::string why;
+    usable_ = shown_.load(GhostRun::file(race_), race_, why);
+    if (!usable_ && !why.empty()) say(race_, "is ignored: " + why + "; the next win driven to the line replaces it");
+    showing_ = usable_ && engine().store().getInt(keys::GhostsOff) == 0;
+    kept_ = GhostRun{};
+    kept_.race = race_;
+    kept_.poses.reserve(4096);  // ten minutes of racing without a reallocation
+    nextPose_ = 0;
+    saved_ = false;
+}
+
+void GhostCar::update() {
+    const RaceRecord* rr = record ? record->getComponent<RaceRecord>() : nullptr;
+    if (!rr || race_ < 0) return;
+    const float t = rr->raceTime();
+    if (!rr->ended()) {
+        keepPose(t);
+    } else if (!saved_) {
+        saved_ = true;
+        saveRun(t);
+    }
+    if (showing_) place(t);
+}
+
+void GhostCar::keepPose(float t) {
+    if (!kept_.poses.empty() && t < nextPose_) return;
+    const GameObject* p = player_.get();
+    if (!p || kept_.poses.size() >= GhostRun::kMaxPoses) return;
+    // Before GO the race time stands still: one pose on the grid is enough.
+    if (!kept_.poses.empty() && t <= kept_.poses.back().t) return;
+    kept_.poses.push_back({t, p->transform().position(), p->transform().rotation()});
+    nextPose_ = t + GhostRun::kInterval;
+}
+
+void GhostCar::saveRun(float t) {
+    const RaceSummaryData& r = RaceRecord::last;
+    if (!r.driven || (!r.newRecord && usable_) || Paths::dataReadOnly) return;
+    nextPose_ = t;
+    keepPose(t);  // the pose at the line
+    kept_.finishMs = r.timeMs;
+    std::string why;
+    if (!kept_.save(GhostRun::file(race_), why)) say(race_, "cannot be saved: " + why);
+}
+
+void GhostCar::place(float t) {
+    GameObject* m = model.get();
+    if (!m) return;
+    Vec3 at;
+    Quat turn;
+    if (!shown_.poseAt(t, cursor_, at, turn)) {
+        m->setActive(false);  // its run is over
+        return;
+    }
+    if (!m->activeSelf()) m->setActive(true);
+    m->transform().setPosition(at);
+    m->transform().setRotation(turn);
+    // Near the player's car it fades, so it never hides the car or the road just ahead.
+    float a = alpha;
+    if (const GameObject* p = player_.get()) {
+        const float d = glm::length(p->transform().position() - at);
+        a = alpha * std::clamp(d / std::max(nearMetres, 0.01f), 0.3f, 1.0f);
+    }
+    if (a == shownAlpha_) return;
+    shownAlpha_ = a;
+    for (MeshRenderer* r : renderers_) r->material.color.a = a;
+}
+
+}  // namespace lap
