@@ -1,8 +1,9 @@
 // The starting balance is read in the first frame, after every start step
 // (the point keeper loads it in its own). Points go on counting after the
-// outcome, while the car drives on by itself, until the scene ends. Laps and
-// the race's time stop counting at the outcome: what the computer driver does
-// after it belongs to nobody's record.
+// outcome, while the car drives on by itself, until the scene ends. The race
+// time counts from GO, not from the grid. Laps and the race's time stop
+// counting at the outcome: what the computer driver does after it belongs to
+// nobody's record.
 #include "race/RaceRecord.h"
 
 #include "garage/GameManagerScript.h"
@@ -10,6 +11,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/store/Store.h"
 #include "platform/ui/Text.h"
+#include "platform/vehicle/VehicleSystem.h"
 #include "race/InfinityLoopAddScript.h"
 #include "race/LapColliderEnemy.h"
 #include "race/LapManagerScript.h"
@@ -77,7 +79,10 @@ void RaceRecord::update() {
         last.points = GameManagerScript::pointCount - startPoints_;
         return;
     }
-    time_ += engine().deltaTime();
+    // Race time runs from GO: of the frame in which the field was let go, only the part after it.
+    const auto* vehicles = engine().system<VehicleSystem>();
+    const double sinceGo = vehicles ? engine().gameTime() - vehicles->holdEnd() : engine().deltaTime();
+    time_ += static_cast<float>(std::clamp(sinceGo, 0.0, double(engine().deltaTime())));
     const int race = raceIndex(engine());
     if (const LapManagerScript* lm = laps ? laps->getComponent<LapManagerScript>() : nullptr) {
         while (lapsSeen_ < lm->drivenLaps()) {
