@@ -54,7 +54,7 @@ void GhostCar::start() {
     kept_ = GhostRun{};
     kept_.race = race_;
     kept_.poses.reserve(4096);  // ten minutes of racing without a reallocation
-    nextPose_ = 0;
+    recentCount_ = 0;
     saved_ = false;
 }
 
@@ -71,21 +71,48 @@ void GhostCar::update() {
     if (showing_) place(t);
 }
 
+// Five poses a second, and one more wherever the straight line between two of
+// them would pass a frame of the run by more than kTolerance (a ramp's kick, a
+// bump): drawn interpolated, the ghost stays that close to the run it keeps.
 void GhostCar::keepPose(float t) {
-    if (!kept_.poses.empty() && t < nextPose_) return;
     const GameObject* p = player_.get();
-    if (!p || kept_.poses.size() >= GhostRun::kMaxPoses) return;
-    // Before GO the race time stands still: one pose on the grid is enough.
-    if (!kept_.poses.empty() && t <= kept_.poses.back().t) return;
-    kept_.poses.push_back({t, p->transform().position(), p->transform().rotation()});
-    nextPose_ = t + GhostRun::kInterval;
+    if (!p) return;
+    const GhostPose now{t, p->transform().position(), p->transform().rotation()};
+    std::vector<GhostPose>& poses = kept_.poses;
+    if (poses.empty()) {
+        poses.push_back(now);
+        return;
+    }
+    // Before GO the race time stands still: one pose on the grid, the car as it stands at GO.
+    if (t <= poses.back().t) {
+        poses.back() = now;
+        recentCount_ = 0;
+        return;
+    }
+    if (poses.size() >= GhostRun::kMaxPoses) return;
+    const GhostPose& from = poses.back();
+    bool fits = t - from.t <= GhostRun::kInterval + 1e-4f && recentCount_ < recent_.size();
+    for (size_t i = 0; fits && i < recentCount_; ++i) {
+        const float k = (recent_[i].t - from.t) / (t - from.t);
+        fits = glm::length(from.position + (now.position - from.position) * k - recent_[i].position) <= kTolerance;
+    }
+    if (!fits && recentCount_ > 0) {
+        poses.push_back(recent_[recentCount_ - 1]);  // the last frame the line still held
+        recentCount_ = 0;
+        if (t - poses.back().t > GhostRun::kInterval) {
+            poses.push_back(now);
+            return;
+        }
+    }
+    recent_[recentCount_++] = now;
 }
 
 void GhostCar::saveRun(float t) {
     const RaceSummaryData& r = RaceRecord::last;
     if (!r.driven || (!r.newRecord && usable_) || Paths::dataReadOnly) return;
-    nextPose_ = t;
-    keepPose(t);  // the pose at the line
+    const GameObject* p = player_.get();
+    if (p && !kept_.poses.empty() && t > kept_.poses.back().t)
+        kept_.poses.push_back({t, p->transform().position(), p->transform().rotation()});  // the pose at the line
     kept_.finishMs = r.timeMs;
     std::string why;
     if (!kept_.save(GhostRun::file(race_), why)) say(race_, "cannot be saved: " + why);

@@ -9,6 +9,7 @@
 #include "platform/core/Math.h"
 #include "race/GhostRun.h"
 
+#include <array>
 #include <vector>
 
 namespace lap {
@@ -39,7 +40,9 @@ private:
     GhostRun shown_;  // the best run, driven by the model
     GhostRun kept_;   // this run, as it goes
     size_t cursor_ = 0;
-    float nextPose_ = 0;
+    static constexpr float kTolerance = 0.08f;  // metres
+    std::array<GhostPose, 64> recent_{};         // frames since the last pose kept
+    size_t recentCount_ = 0;
     bool showing_ = false;
     bool usable_ = false;  // the race has a ghost file this game can use
     bool saved_ = false;

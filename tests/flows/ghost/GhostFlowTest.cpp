@@ -103,7 +103,8 @@ TEST_F(Ghost, TheNextRaceDrivesTheBestRunWithinThirtyCentimetresAndTouchesNothin
         race(next, 400, [&](float) {
             if (frame < truth.size() && model->activeInHierarchy()) {
                 ++shown;
-                worst = std::max<double>(worst, glm::length(model->transform().position() - truth[frame]));
+                const double d = glm::length(model->transform().position() - truth[frame]);
+                worst = std::max<double>(worst, d);
             }
             ++frame;
         });
