@@ -35,6 +35,7 @@ void say(int race, const std::string& what) {
 void GhostCar::start() {
     race_ = RaceRecord::raceIndex(engine());
     player_ = ObjectRef(engine().findWithTag(tags::Player));
+    camera_ = ObjectRef(engine().findWithTag(tags::MainCamera));
     renderers_.clear();
     if (model) {
         collect(model.get(), renderers_);
@@ -130,12 +131,14 @@ void GhostCar::place(float t) {
     if (!m->activeSelf()) m->setActive(true);
     m->transform().setPosition(at);
     m->transform().setRotation(turn);
-    // Near the player's car it fades, so it never hides the car or the road just ahead.
+    // Close to the camera, or over the player's own car, it fades away, so it
+    // never fills the screen from behind nor hides the car or the road just ahead.
+    const float fade = std::max(fadeMetres, 0.01f);
     float a = alpha;
-    if (const GameObject* p = player_.get()) {
-        const float d = glm::length(p->transform().position() - at);
-        a = alpha * std::clamp(d / std::max(nearMetres, 0.01f), 0.3f, 1.0f);
-    }
+    if (const GameObject* c = camera_.get())
+        a *= std::clamp((glm::length(c->transform().position() - at) - hideMetres) / fade, 0.0f, 1.0f);
+    if (const GameObject* p = player_.get())
+        a *= std::clamp((glm::length(p->transform().position() - at) - kCarLength) / fade, 0.0f, 1.0f);
     if (a == shownAlpha_) return;
     shownAlpha_ = a;
     for (MeshRenderer* r : renderers_) r->material.color.a = a;

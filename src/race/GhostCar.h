@@ -22,7 +22,8 @@ public:
     ObjectRef model;                           // the car that drives the ghost's path
     float alpha = 0.45f;                       // its opacity, away from the player's car
     Color tint{0.92f, 0.97f, 1.0f, 1.0f};      // its one colour: a pale, flat white no car of the field wears
-    float nearMetres = 10;                     // closer than this to the player's car it fades
+    float hideMetres = 7;                      // this close to the camera it is not drawn
+    float fadeMetres = 8;                      // and over this many metres more it comes in
 
     void start() override;
     void update() override;
@@ -36,7 +37,9 @@ private:
     void place(float t);
 
     int race_ = -1;
+    static constexpr float kCarLength = 4.5f;  // metres: over the player's car it is not drawn
     ObjectRef player_;
+    ObjectRef camera_;
     GhostRun shown_;  // the best run, driven by the model
     GhostRun kept_;   // this run, as it goes
     size_t cursor_ = 0;

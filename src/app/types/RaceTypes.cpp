@@ -100,7 +100,8 @@ void registerRaceTypes(TypeRegistry& r) {
         .field("model", &GhostCar::model)
         .field("alpha", &GhostCar::alpha)
         .field("tint", &GhostCar::tint)
-        .field("nearMetres", &GhostCar::nearMetres);
+        .field("hideMetres", &GhostCar::hideMetres)
+        .field("fadeMetres", &GhostCar::fadeMetres);
     r.add<RaceSummary>("RaceSummary")
         .field("timeText", &RaceSummary::timeText, Need::Optional)
         .field("placeText", &RaceSummary::placeText, Need::Optional)
