@@ -17,8 +17,13 @@ void WindowEvents::input(Engine& engine) {
     const int w = window_.pixelWidth(), h = window_.pixelHeight();
     while (SDL_PollEvent(&e)) {
         if (e.type == SDL_APP_WILLENTERBACKGROUND || e.type == SDL_APP_TERMINATING) engine.store().commit();
+        if (replaying_) {
+            if (e.type == SDL_QUIT) engine.quit();
+            continue;
+        }
         input_.handle(e, engine.input(), ppp, w, h);
     }
+    if (replaying_) return;
     input_.endFrame(engine.input());
     if (input_.quitRequested()) engine.quit();
 }
