@@ -134,6 +134,41 @@ TEST_F(RaceRoads, ACarSteeredIntoTheWallStaysInsideItCrawlsOnTheGrassAndIsBackRa
     EXPECT_GT(speedKmh(), 60.0f) << "not racing again";
 }
 
+TEST_F(RaceRoads, ACarFarFromThePlayerStillMeetsTheWallsAndTheRoad) {
+    // The player's car stands at the start; two rivals are thrown at the walls,
+    // one far down the road ahead and one a lap behind where it raced.
+    if (!start(4, "")) return;
+    run(2);
+    const LapRoad* lap = road();
+    ASSERT_NE(lap, nullptr);
+    struct Throw {
+        const char* path;
+        float x;     // where along the road
+        float side;  // towards which wall
+    };
+    for (const Throw& t : {Throw{"Race/Field/Ace", 2600, 1}, Throw{"Race/Field/Zed", 4300, -1},
+                           Throw{"Race/Field/Nova", -30 + 2 * lap->period(), 1}}) {
+        SCOPED_TRACE(t.path);
+        GameObject* rival = game.engine.findByPath(t.path);
+        ASSERT_NE(rival, nullptr);
+        rival->getComponent<AiVehicleController>()->enabled = false;
+        rival->transform().setPosition(lap->point(t.x) + Vec3(0, 0.6f, 0));
+        rival->transform().setEulerAngles(Vec3(0, lap->headingDegrees(t.x), 0));
+        rival->getComponent<RigidBody>()->setVelocity(lap->side(t.x) * (25.0f * t.side) + lap->direction(t.x) * 20.0f);
+    }
+    float farthest = 0, lowest = 1e9f;
+    for (int i = 0; i < 3 * 60; ++i) {
+        game.engine.frame(kDt);
+        for (const char* path : {"Race/Field/Ace", "Race/Field/Zed", "Race/Field/Nova"}) {
+            const Vec3 p = game.engine.findByPath(path)->transform().position();
+            farthest = std::max(farthest, std::fabs(lap->lateral(p)));
+            lowest = std::min(lowest, p.y);
+        }
+    }
+    EXPECT_LT(farthest, 15.0f) << "a car far from the player went through where the wall should be";
+    EXPECT_GT(lowest, 0.2f) << "a car far from the player has no road under it";
+}
+
 TEST_F(RaceRoads, InAWholeRaceOfTheFiercestFieldNoCarEverFallsBelowTheRoad) {
     if (!start(7, "0 autodrive on\n")) return;
     std::vector<Ref<RigidBody>> cars;
