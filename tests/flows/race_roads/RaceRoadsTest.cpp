@@ -6,6 +6,7 @@
 #include "app/App.h"
 #include "garage/CarSellection.h"
 #include "platform/core/Engine.h"
+#include "platform/physics/Colliders.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/TexturePatterns.h"
@@ -17,6 +18,7 @@
 #include "race/RaceRoad.h"
 #include "race/WinLooseScript.h"
 #include "state/Rewards.h"
+#include "track/BGLooper.h"
 #include "support/InProcessGame.h"
 
 #include <gtest/gtest.h>
@@ -99,6 +101,45 @@ TEST_P(EveryRoad, IsOneSmoothLineAndWhatStandsOnItStandsOnIt) {
     ASSERT_GT(ar->points.size(), 100u);
     EXPECT_NEAR(ar->repeat.x, lap->period(), 1e-3f);
     for (const Vec3& p : ar->points) EXPECT_LT(std::fabs(lap->lateral(p)), 0.05f);
+}
+
+TEST_P(EveryRoad, HasOneFinishLineForEveryCarAndItsLapLinesWhereTheTilesJumpTo) {
+    if (!start(GetParam(), "")) return;
+    const RaceRoad* rr = RaceRoad::current();
+    ASSERT_NE(rr, nullptr);
+    // The road repeats where the tiles leapfrog to: the jump of every tile is the period.
+    const GameObject* looper = game.engine.findByPath("Race/Looper");
+    ASSERT_NE(looper, nullptr);
+    const auto* jumper = looper->getComponent<BGLooper>();
+    ASSERT_NE(jumper, nullptr);
+    for (const ObjectRef& t : rr->tiles) {
+        const float w = t->getComponent<BoxCollider>()->bounds().size().x;
+        EXPECT_NEAR(w * jumper->noOfGround - w * 0.03f, rr->period, 0.01f) << t->name << " jumps off the lap";
+    }
+    // The player's lap line is the fifth box, moved on by a jump each lap; at the
+    // end of the last lap it is the very line the rivals finish at: same place,
+    // same turn, same box.
+    const GameObject* lapLine = game.engine.findByPath("Race/Track/Tile3/LapBox5");
+    const GameObject* rivalsLine = game.engine.findByPath("Race/LapBoxEnemy");
+    ASSERT_TRUE(lapLine && rivalsLine);
+    const int laps = LapManagerScript::kLapsPerRace;
+    const Vec3 finish = lapLine->transform().position() + Vec3(rr->period * static_cast<float>(laps - 1), 0, 0);
+    EXPECT_NEAR(rivalsLine->transform().position().x, finish.x, 0.05f) << "the rivals finish elsewhere";
+    EXPECT_NEAR(rivalsLine->transform().position().z, finish.z, 0.05f);
+    EXPECT_GT(glm::dot(rivalsLine->transform().right(), lapLine->transform().right()), 0.9999f);
+    const auto *mine = lapLine->getComponent<BoxCollider>(), *theirs = rivalsLine->getComponent<BoxCollider>();
+    ASSERT_TRUE(mine && theirs);
+    EXPECT_EQ(mine->size, theirs->size) << "the two lines are not equally deep";
+    EXPECT_EQ(mine->center, theirs->center);
+    // Every lap line lies across the road, between the walls, and the gate stands on the finish.
+    for (int lap = 0; lap < laps; ++lap) {
+        const Vec3 p = lapLine->transform().position() + Vec3(rr->period * static_cast<float>(lap), 0, 0);
+        EXPECT_LT(std::fabs(rr->road().lateral(p)), 0.5f) << "lap " << lap;
+        EXPECT_GE(mine->size.z, 2 * 14.5f) << "a car beside the road misses the line";
+    }
+    const GameObject* gate = game.engine.findByPath("Race/FinishGate");
+    ASSERT_NE(gate, nullptr);
+    EXPECT_NEAR(gate->transform().position().x, finish.x, 0.05f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Races, EveryRoad, ::testing::Range(0, 8),
