@@ -4,6 +4,7 @@
 #include "race/LapManagerScript.h"
 
 #include "platform/core/GameObject.h"
+#include "race/FinishLine.h"
 #include "race/WinLooseScript.h"
 
 #include <algorithm>
@@ -17,8 +18,6 @@ int LapManagerScript::lapBoxPoint;
 
 namespace {
 
-constexpr int kBoxesPerLap = 5;
-constexpr int kLapsPerRace = 3;
 constexpr int kFinished = 5;
 constexpr int kLastLap = 2;
 constexpr float kBannerSeconds = 2.0f;
@@ -42,6 +41,7 @@ std::string_view compose(char (&buf)[48], std::string_view prefix, int n, std::s
 void LapManagerScript::start() {
     lapPoint = 0;
     lapBoxPoint = 0;
+    FinishLine::reset();
     setActive(lapBox1, false);
     setActive(lapBox2, false);
     setActive(lapBox3, false);

@@ -29,6 +29,12 @@ public:
     void start() override;
     void update() override;
 
+    // The box just passed ends the last lap: the player has finished.
+    static bool finishing() { return lapPoint == kLapsPerRace - 1 && lapBoxPoint >= kBoxesPerLap; }
+
+    static constexpr int kBoxesPerLap = 5;
+    static constexpr int kLapsPerRace = 3;
+
 private:
     Sequence DisplayLap();
     Sequence DisplayLapFinal();

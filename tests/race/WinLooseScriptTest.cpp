@@ -4,7 +4,7 @@
 #include "platform/core/Engine.h"
 #include "platform/ui/Text.h"
 #include "platform/vehicle/AiVehicleController.h"
-#include "race/LapColliderEnemy.h"
+#include "race/FinishLine.h"
 #include "race/WinLooseScript.h"
 #include "state/Rewards.h"
 #include "SceneLog.h"
@@ -117,9 +117,9 @@ TEST(WinLooseScriptTest, TheFirstFlagWinsAndALaterOneChangesNothing) {
     }
 }
 
-TEST(WinLooseScriptTest, BothFlagsInOneFrameAreDecidedByWhoIsFartherAlongTheRoad) {
-    // The player's car at x = 100; the opponent that finished in the same frame
-    // a little ahead, level (a dead heat, the player's), or a little behind.
+TEST(WinLooseScriptTest, BothFlagsInOneFrameWithoutCrossingsAreDecidedByWhoIsFartherAlongTheRoad) {
+    // The player's car at x = 100 won by the rewarded video; the opponent that finished
+    // in the same frame a little ahead, level (a dead heat, the player's), or a little behind.
     struct Case {
         float rivalX;
         const char* text;
@@ -134,7 +134,8 @@ TEST(WinLooseScriptTest, BothFlagsInOneFrameAreDecidedByWhoIsFartherAlongTheRoad
         rival->transform().setPosition({c.rivalX, 0, -3});
         WinLooseScript::winPoint = 1;
         WinLooseScript::loosePoint = 1;
-        LapColliderEnemy::lastFinisher = rival;
+        FinishLine::reset();
+        FinishLine::firstRival.car = rival;
         s.e.frame(kDt);
         EXPECT_TRUE(s.panel->activeSelf());
         EXPECT_EQ(s.label->text(), c.text);
