@@ -14,11 +14,11 @@ namespace lap {
 
 int LapManagerScript::lapPoint;
 int LapManagerScript::lapBoxPoint;
+int LapManagerScript::lapsDriven;
 
 namespace {
 
 constexpr int kBoxesPerLap = 5;
-constexpr int kLapsPerRace = 3;
 constexpr int kFinished = 5;
 constexpr int kLastLap = 2;
 constexpr float kBannerSeconds = 2.0f;
@@ -42,6 +42,7 @@ std::string_view compose(char (&buf)[48], std::string_view prefix, int n, std::s
 void LapManagerScript::start() {
     lapPoint = 0;
     lapBoxPoint = 0;
+    lapsDriven = 0;
     setActive(lapBox1, false);
     setActive(lapBox2, false);
     setActive(lapBox3, false);
@@ -54,16 +55,16 @@ void LapManagerScript::start() {
 
 void LapManagerScript::update() {
     char buf[48];
-    if (lapBar) lapBar->fillAmount = static_cast<float>(lapPoint) / static_cast<float>(kLapsPerRace);
+    if (lapBar) lapBar->fillAmount = static_cast<float>(lapPoint) / static_cast<float>(LapsPerRace);
     if (lapTextDisplay) {
-        if (lapPoint > kLapsPerRace - 1)
+        if (lapPoint > LapsPerRace - 1)
             lapTextDisplay->setText("FINISH");
         else
             lapTextDisplay->setText(compose(buf, "LAP ", lapPoint, " Complete"));
     }
     if (lapTextDisplayFinal) lapTextDisplayFinal->setText("FINAL LAP");
     if (lapText) {
-        if (lapPoint > kLapsPerRace - 1)
+        if (lapPoint > LapsPerRace - 1)
             lapText->setText("FINISH");
         else
             lapText->setText(compose(buf, "", lapPoint, "/3"));
@@ -93,6 +94,7 @@ void LapManagerScript::update() {
         default:
             if (lapBoxPoint >= kBoxesPerLap) {
                 lapPoint += 1;
+                lapsDriven += 1;
                 if (lapPoint <= kLastLap) startSequence(DisplayLap());
                 if (lapPoint == kLastLap) startSequence(DisplayLapFinal());
                 lapBoxPoint = 0;
@@ -102,7 +104,7 @@ void LapManagerScript::update() {
 
     if (lapPoint >= kLastLap) {
         setActive(winZone, true);
-        if (lapPoint >= kLapsPerRace) {
+        if (lapPoint >= LapsPerRace) {
             lapPoint = kFinished;
             WinLooseScript::winPoint = 1;
         }

@@ -38,6 +38,7 @@ void RaceRecord::update() {
     ended_ = true;
     last.fresh = true;
     last.won = result->outcome() == 1;
+    last.wonByVideo = result->wonByVideo();
     last.seconds = time_;
     const InfinityLoopAddScript* ranking = placing ? placing->getComponent<InfinityLoopAddScript>() : nullptr;
     last.racers = ranking ? static_cast<int>(ranking->racerCars.size()) : 10;
