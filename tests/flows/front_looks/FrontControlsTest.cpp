@@ -183,9 +183,11 @@ TEST_F(FrontControls, OnlyARaceOfThreeDrivenLapsPaysTheWinBonus) {
         int paid;
         const char* points;
         const char* subline;
+        const char* place;  // the video wins with the car still on the grid, last
     } cases[] = {
-        {"three laps driven", false, rewards::WinBonus, "POINTS +50  (WIN BONUS +50)", "FIRST ACROSS THE LINE"},
-        {"won by the video", true, 0, "POINTS +0  (NO WIN BONUS)", "WON BY VIDEO"},
+        {"three laps driven", false, rewards::WinBonus, "POINTS +50  (WIN BONUS +50)", "FIRST ACROSS THE LINE",
+         "PLACE 1st / 10"},
+        {"won by the video", true, 0, "POINTS +0  (NO WIN BONUS)", "WON BY VIDEO", "PLACE 10th / 10"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -210,6 +212,7 @@ TEST_F(FrontControls, OnlyARaceOfThreeDrivenLapsPaysTheWinBonus) {
         EXPECT_EQ(e.store().getInt("PointCount"), c.paid);
         EXPECT_EQ(e.findByName("ResultPoints")->getComponent<Text>()->text(), c.points);
         EXPECT_EQ(e.findByName("Subline")->getComponent<Text>()->text(), c.subline);
+        EXPECT_EQ(e.findByName("ResultPlace")->getComponent<Text>()->text(), c.place);
     }
 }
 
