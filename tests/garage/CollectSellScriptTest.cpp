@@ -5,6 +5,7 @@
 #include "garage/CollectSellScript.h"
 #include "platform/core/Engine.h"
 #include "platform/store/Store.h"
+#include "support/SeededStore.h"
 
 #include <gtest/gtest.h>
 
@@ -132,10 +133,8 @@ protected:
         dir = fs::temp_directory_path() /
               ("lapline-shop-" + std::to_string(::getpid()) + "-" + std::to_string(GetParam()));
         fs::remove_all(dir);
-        Store seed;
-        if (!seed.open(dir / "progress.db") || !seed.persistent()) GTEST_SKIP() << "this build has no file store";
-        seed.setInt("PointCount", 600);
-        seed.flush();
+        if (!lap::testing::seedStore(dir / "progress.db", {{"PointCount", 600}}))
+            GTEST_SKIP() << "this build has no file store";
     }
     void TearDown() override { fs::remove_all(dir); }
     fs::path dir;

@@ -1,8 +1,9 @@
 // The shipped scenes' controls as a player meets them, in-process with the
 // real loader and physics: what Escape (a phone's back button) does on every
-// screen, the quit panel over the tap-to-play overlay taking the click, where
-// the two ad buttons sit, and what the front screens say about points.
-#include "app/App.h"
+// screen, the quit panel over the tap-to-play overlay taking the click, the
+// keys that press TAP TO PLAY, where the two ad buttons sit and what the race's
+// rewarded video gives, what the front screens say about points and levels,
+// and a refused purchase that changes nothing.
 #include "garage/CarSellection.h"
 #include "menus/ControlsHint.h"
 #include "menus/RunAgain.h"
@@ -10,13 +11,10 @@
 #include "platform/core/Collider.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Pointers.h"
-#include "platform/render/TexturePatterns.h"
 #include "platform/store/Store.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
-#include "race/LapManagerScript.h"
-#include "race/WinLooseScript.h"
 #include "state/Rewards.h"
 #include "support/InProcessGame.h"
 
@@ -32,35 +30,7 @@ namespace {
 
 using lap::testing::InProcessGame;
 
-constexpr float kDt = 1.0f / 60;
-
-class FrontControls : public ::testing::Test {
-protected:
-    void SetUp() override {
-        registerGeneratedTextures();
-        registerAllTypes(reg);
-        CarSellection::colorPoint = 0;
-        LapManagerScript::lapPoint = 0;
-        LapManagerScript::lapsDriven = 0;
-        WinLooseScript::winPoint = 0;
-        WinLooseScript::loosePoint = 0;
-        ControlsHint::shown = false;
-    }
-    bool start(InProcessGame& game, int scene, const std::string& script) {
-        std::string error;
-        const bool ok = game.start(scene, script, error);
-        EXPECT_TRUE(ok) << error;
-        return ok;
-    }
-    static void run(Engine& e, float seconds) {
-        for (float t = 0; t < seconds; t += kDt) e.frame(kDt);
-    }
-    static bool shown(const Engine& e, const char* name) {
-        const GameObject* o = e.findByName(name);
-        return o && o->activeInHierarchy();
-    }
-    TypeRegistry reg;
-};
+using FrontControls = lap::testing::ShippedGame;
 
 // What Escape does, scene by scene: a run pauses (and a second press resumes),
 // the garage and the result screens go to the title, the title asks to quit.
