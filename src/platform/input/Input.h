@@ -51,6 +51,13 @@ public:
     void releaseAll() { held_.fill(false); }
     bool keyDown(Key key) const { return wentDown_[static_cast<std::size_t>(key)]; }
     bool keyHeld(Key key) const { return held_[static_cast<std::size_t>(key)]; }
+    // Sets a key's state as a recording saw it at the end of an input step:
+    // `wentDown` without `held` is a key tapped within one frame.
+    void restoreKey(Key key, bool held, bool wentDown) {
+        auto i = static_cast<std::size_t>(key);
+        held_[i] = held;
+        wentDown_[i] = wentDown;
+    }
 
     // Keys first; a pad or the touch controls add to it through `extraDrive`.
     DriveInput drive() const;

@@ -49,7 +49,12 @@ void expectTheResultScreenTellsTheResult(const GameRun& r) {
     const long firstPlace = r.find("label ResultPlace \"PLACE 1st / 10\"", shown);
     if (win >= 0) {
         EXPECT_GE(firstPlace, 0) << "a win is first place";
-        EXPECT_GE(r.find("label ResultPoints \"POINTS +50  (WIN BONUS +50)\"", shown), 0);
+        // The race's points: the win bonus and 10 for each ramp flight.
+        bool paid = false;
+        for (int points : {50, 60, 70})
+            paid = paid ||
+                   r.find("label ResultPoints \"POINTS +" + std::to_string(points) + "  (WIN BONUS +50)\"", shown) >= 0;
+        EXPECT_TRUE(paid);
         // The win bonus is paid into the saved balance (a ramp on the way may add its 10).
         EXPECT_GE(r.storedInt("PointCount"), 50);
     } else {
