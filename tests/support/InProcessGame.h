@@ -75,6 +75,7 @@ inline void resetClassWideFields() {
     GameManagerScript::sliderCount = 0;
     LapManagerScript::lapPoint = 0;
     LapManagerScript::lapBoxPoint = 0;
+    LapManagerScript::lapsDriven = 0;
     WinLooseScript::winPoint = 0;
     WinLooseScript::loosePoint = 0;
 }
