@@ -105,6 +105,7 @@ void Store::set(std::string_view key, Type type, std::int32_t i, float f) {
     e.told = false;
     e.i = i;
     e.f = f;
+    e.changed = true;
     if (type == Type::Int) intPending_ = true;
     markDirty(*it);
     if (!listener_) return;
@@ -136,6 +137,11 @@ void Store::endFrame(double now) {
         return;
     }
     if (intPending_ || saveSoon_ || now - lastSave_ >= kFloatSaveSeconds) writeDirty();
+}
+
+void Store::sceneChanging() {
+    saveSoon_ = true;
+    if (standby_) takeOver();
 }
 
 void Store::commit() {
@@ -187,7 +193,38 @@ void Store::setChangeListener(std::function<void(std::string_view key, std::stri
 
 void Store::setMessageSink(std::function<void(std::string_view)> sink) { sink_ = std::move(sink); }
 
+// One transaction: every pending change or none. Whether this copy still owns
+// the folder and the file it opened is checked first, each time: a file replaced
+// or removed under the game is opened again before anything is written.
 bool Store::writeDirty() {
+    if (!stillOurs() && !reopenReplaced()) return false;
+    std::string why;
+    int rc = commitPending(why);
+    // A full disk: folding the log back into the file and cutting it to nothing
+    // often frees enough for the commit.
+    if ((rc & 0xff) == SQLITE_FULL && checkpoint()) rc = commitPending(why);
+    if (rc != SQLITE_DONE) {
+        // Leave the file alone from here; the next try starts from a fresh open.
+        sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        closeDb();
+        fail(why);
+        return false;
+    }
+    for (auto* kv : dirty_) kv->second.dirty = false;
+    dirty_.clear();
+    intPending_ = false;
+    saveSoon_ = false;
+    lastSave_ = now_;
+    if (failing_) {
+        failing_ = false;
+        notice_.clear();
+        why_.clear();
+        say("Saving progress to " + file_.string() + " works again.");
+    }
+    return true;
+}
+
+int Store::commitPending(std::string& why) {
     int rc = sqlite3_step(begin_);
     for (std::size_t n = 0; rc == SQLITE_DONE && n < dirty_.size(); ++n) {
         const auto& [key, e] = *dirty_[n];
@@ -203,33 +240,12 @@ bool Store::writeDirty() {
         rc = sqlite3_step(upsert_);
     }
     if (rc == SQLITE_DONE) rc = sqlite3_step(end_);
-    if (rc != SQLITE_DONE) {
-        const std::string why = sqlite3_errmsg(db_);
-        sqlite3_reset(begin_);
-        sqlite3_reset(upsert_);
-        sqlite3_reset(end_);
-        if (sqlite3_get_autocommit(db_) == 0) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        // Leave the file alone from here; the next try starts from a fresh open.
-        sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-        closeDb();
-        fail(why);
-        return false;
-    }
+    if (rc != SQLITE_DONE) why = sqlite3_errmsg(db_);
     sqlite3_reset(begin_);
     sqlite3_reset(upsert_);
     sqlite3_reset(end_);
-    for (auto* kv : dirty_) kv->second.dirty = false;
-    dirty_.clear();
-    intPending_ = false;
-    saveSoon_ = false;
-    lastSave_ = now_;
-    if (failing_) {
-        failing_ = false;
-        notice_.clear();
-        why_.clear();
-        say("Saving progress to " + file_.string() + " works again.");
-    }
-    return true;
+    if (rc != SQLITE_DONE && sqlite3_get_autocommit(db_) == 0) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    return rc;
 }
 
 void Store::say(std::string message) const {

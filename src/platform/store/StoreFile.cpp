@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 #include <stdlib.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -84,6 +85,20 @@ bool textNumber(std::string_view text, std::int64_t& i, double& d, bool& whole) 
     return rd.ec == std::errc() && rd.ptr == end && !std::isnan(d);
 }
 
+// "a FIFO" and the like when `path` is there but is no regular file (symbolic links
+// followed); empty when it is a file or is not there.
+std::string specialFile(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return {};
+    if (S_ISFIFO(st.st_mode)) return "a FIFO";
+    if (S_ISSOCK(st.st_mode)) return "a socket";
+    if (S_ISDIR(st.st_mode)) return "a folder";
+    return "a device";
+}
+
+// Rows the salvage steps over before it gives up on a damaged file.
+constexpr int kSalvageMisses = 4096;
+
 }  // namespace
 
 bool Store::open(const std::filesystem::path& file, const char* vfsName) {
@@ -96,6 +111,9 @@ bool Store::open(const std::filesystem::path& file, const char* vfsName) {
     }
     failing_ = false;
     neverSave_ = false;
+    standby_ = false;
+    lockFailed_ = false;
+    toldReplaced_ = false;
     notice_.clear();
     why_.clear();
     lastTry_ = now_;
@@ -109,6 +127,9 @@ bool Store::open(const std::filesystem::path& file, const char* vfsName) {
     std::error_code ec;
     file_ = fs::absolute(file, ec);
     if (ec) file_ = file;
+    dir_ = file_.parent_path().string();
+    if (dir_.empty()) dir_ = "/";
+    log_ = file_.string() + "-wal";
     return attach();
 }
 
@@ -117,24 +138,30 @@ void Store::retry() {
     if (attach()) writeDirty();
 }
 
+// The lock is on the data folder itself: a lock file can be deleted by a user or a
+// clean-up tool while the game runs, and then a second copy would write too. A
+// folder that is deleted or replaced is noticed at the next commit (stillOurs).
 Store::Lock Store::takeLock(std::string& why) {
     if (lockFd_ >= 0) return Lock::Held;
-    const std::string path = file_.string() + ".lock";
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    const int fd = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
-        why = "its lock file cannot be made: " + std::string(std::strerror(errno));
+        why = "its folder cannot be opened: " + std::string(std::strerror(errno));
         return Lock::Failed;
     }
     // flock belongs to this open file: a second store, in this process or another, is refused.
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && (errno == EWOULDBLOCK || errno == EAGAIN)) {
+    struct stat st {};
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &st) != 0) {
+        const int error = errno;
         ::close(fd);
-        return Lock::Busy;
+        if (error == EWOULDBLOCK || error == EAGAIN) return Lock::Busy;
+        // Storage without working locks cannot tell us we are alone: not ours.
+        why = std::strerror(error);
+        return Lock::Unsure;
     }
-    // Any other flock error means the storage has no locks at all; it is ours then.
     lockFd_ = fd;
+    lockedDir_ = {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino)};
     return Lock::Held;
 }
-
 void Store::releaseLock() {
     if (lockFd_ >= 0) ::close(lockFd_);
     lockFd_ = -1;
@@ -151,9 +178,8 @@ void Store::stopSaving(std::string notice, const std::string& why, const std::st
 bool Store::attach() {
     std::string why;
     std::error_code ec;
-    const fs::path dir = file_.parent_path();
-    if (!dir.empty() && !fs::is_directory(dir, ec)) {
-        fs::create_directories(dir, ec);
+    if (!fs::is_directory(dir_, ec)) {
+        fs::create_directories(dir_, ec);
         if (ec) {
             fail("its folder cannot be created: " + ec.message());
             return false;
@@ -163,13 +189,23 @@ bool Store::attach() {
     // on the strength of them.
     const bool firstLook = !failing_;
     const Lock lock = takeLock(why);
-    if (lock == Lock::Busy) {
+    if (lock == Lock::Busy || lock == Lock::Unsure) {
+        standby_ = true;
+        lockFailed_ = lock == Lock::Unsure;
         std::string readWhy;
         const bool seen = !firstLook || loadReadOnly(readWhy);
-        stopSaving("Another copy of Lapline is running: progress is not saved", "another copy of Lapline uses it",
-                   "Another copy of Lapline is using " + file_.string() + ", so this one " +
-                       (seen ? "shows the progress saved there" : "cannot show the saved progress") +
-                       " but saves nothing; quit the other copy to save again.");
+        const std::string shows = seen ? "shows the progress saved there" : "cannot show the saved progress";
+        if (lock == Lock::Busy)
+            stopSaving("Another copy of Lapline is running: nothing is saved until it quits and a new screen opens",
+                       "another copy of Lapline uses it",
+                       "Another copy of Lapline is using " + file_.string() + ", so this one " + shows +
+                           " but saves nothing; once that copy has quit, this one saves again from the next scene on, "
+                           "starting from the progress saved by then, and what changed here before stays unsaved.");
+        else
+            stopSaving("The data folder cannot be locked: progress is not saved", "its folder cannot be locked: " + why,
+                       "The data folder " + dir_ + " cannot be locked (" + why +
+                           "), so this copy of Lapline cannot be sure it is the only one writing " + file_.string() +
+                           ": it " + shows + " but saves nothing, and tries the lock again at the next scene.");
         return false;
     }
     // The file cannot be written: show what it holds, or, when even that cannot be
@@ -185,11 +221,49 @@ bool Store::attach() {
         fail(writeWhy);
         return false;
     };
+    if (lock == Lock::Failed) return cannotWrite(why);
     Rows rows;
-    if (lock == Lock::Failed || !openConnection(why, file_.c_str(), kReadWrite, vfs_.empty() ? nullptr : vfs_.c_str()))
-        return cannotWrite(why);
-    Check check = inspect(why, rows);
-    if (check == Check::Broken) {
+    Check check = Check::Broken;
+    // Never open a FIFO or a device in SQLite's place: reading one can wait forever.
+    if (const std::string special = specialFile(file_.string()); !special.empty()) {
+        why = "it is " + special + ", not a file";
+    } else {
+        if (!setAsideSpecialCompanions(why)) {
+            fail(why);
+            return false;
+        }
+        if (!openConnection(why, file_.c_str(), kReadWrite, vfsName())) return cannotWrite(why);
+        check = inspect(why, rows);
+    }
+    if (check == Check::Damaged) {
+        // What SQLite can still read goes into a fresh store first; only then is the
+        // damaged file moved aside, and the fresh one takes its name.
+        const std::string damage = why;
+        const std::string fresh = file_.string() + ".salvage";
+        const int saved = salvage(fresh, why, rows);
+        closeDb();
+        std::string aside;
+        if (saved < 0 || !moveDamagedAside(fresh, why, aside)) {
+            std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+            merge(rows);  // shown meanwhile, so the game does not save zeros over them
+            fail(why);
+            return false;
+        }
+        if (saved > 0)
+            say("Progress file " + file_.string() + " was damaged (" + damage + "); the " + std::to_string(saved) +
+                " rows that could still be read were saved into a fresh store, and the damaged file was moved to " +
+                aside + " with every byte kept.");
+        else
+            say("Progress file " + file_.string() + " was not a valid store (" + damage + "), so it was moved to " +
+                aside + " and a fresh one was started.");
+        rows.clear();
+        if (!openConnection(why, file_.c_str(), kReadWrite, vfsName())) {
+            fail(why);
+            return false;
+        }
+        check = inspect(why, rows);
+        if (check == Check::Broken || check == Check::Damaged) check = Check::Unreadable;  // never twice in one go
+    } else if (check == Check::Broken) {
         closeDb();
         std::string aside;
         if (!moveAside(why, aside)) {
@@ -199,12 +273,12 @@ bool Store::attach() {
         say("Progress file " + file_.string() + " was not a valid store (" + why + "), so it was moved to " + aside +
             " and a fresh one was started.");
         rows.clear();
-        if (!openConnection(why, file_.c_str(), kReadWrite, vfs_.empty() ? nullptr : vfs_.c_str())) {
+        if (!openConnection(why, file_.c_str(), kReadWrite, vfsName())) {
             fail(why);
             return false;
         }
         check = inspect(why, rows);
-        if (check == Check::Broken) check = Check::Unreadable;  // never move a second file aside in one go
+        if (check == Check::Broken || check == Check::Damaged) check = Check::Unreadable;  // never twice in one go
     }
     if (check == Check::Unreadable) {
         closeDb();
@@ -220,14 +294,76 @@ bool Store::attach() {
     return true;
 }
 
+bool Store::stillOurs() const {
+    struct stat st {};
+    if (::stat(dir_.c_str(), &st) != 0 ||
+        FileId{static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino)} != lockedDir_)
+        return false;
+    int moved = 0;
+    if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_HAS_MOVED, &moved) != SQLITE_OK) return true;
+    return moved == 0;
+}
+
+// The file (or its folder) was replaced or removed since it was opened, by a sync
+// tool, a backup restore or a hand: the connection still writes into the old one,
+// and its log beside the new file would corrupt that. The keys this session
+// changed go into whatever is there now.
+bool Store::reopenReplaced() {
+    struct stat st {};
+    const bool sameFolder =
+        ::stat(dir_.c_str(), &st) == 0 &&
+        FileId{static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino)} == lockedDir_;
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    closeDb();
+    if (!sameFolder) {
+        releaseLock();
+    } else if (::stat(log_.c_str(), &st) == 0 && FileId{static_cast<unsigned long long>(st.st_dev),
+                                                        static_cast<unsigned long long>(st.st_ino)} == ourLog_) {
+        // Our log belongs to the file we had open; what it holds is in memory.
+        ::unlink(log_.c_str());
+    }
+    for (auto& kv : entries_)
+        if (kv.second.changed && kv.second.type != Type::Unreadable) markDirty(kv);
+    if (!toldReplaced_)
+        say("Progress file " + file_.string() +
+            " was replaced or removed while the game ran, so the game opened the one there now and saved into it the "
+            "progress changed in this session.");
+    toldReplaced_ = true;
+    return attach();
+}
+
+void Store::takeOver() {
+    std::string why;
+    if (takeLock(why) != Lock::Held) return;  // the other copy is still there: nothing new to say
+    // What this copy changed was shown as not saved, and stays so: the scene about
+    // to start reads what the other copy saved.
+    for (auto* kv : dirty_) kv->second.dirty = false;
+    dirty_.clear();
+    entries_.clear();
+    intPending_ = false;
+    standby_ = false;
+    neverSave_ = false;
+    failing_ = false;
+    notice_.clear();
+    why_.clear();
+    const std::string who = lockFailed_ ? "The data folder " + dir_ + " can be locked again"
+                                        : std::string("The other copy of Lapline has quit");
+    if (attach())
+        say(who + ", so this one saves progress to " + file_.string() +
+            " from now on, starting from the progress saved there; what changed here before is not saved.");
+}
 bool Store::loadReadOnly(std::string& why) {
     // A folder that cannot be written still lets us read what was saved, so the
     // player sees their progress: the newest of it, write-ahead log included.
     std::error_code ec;
     if (!fs::exists(fs::symlink_status(file_, ec))) return true;  // nothing saved yet
+    if (const std::string special = specialFile(file_.string()); !special.empty()) {
+        why = "it is " + special + ", not a file";
+        return false;
+    }
     Rows rows;
     bool read = false;
-    if (openConnection(why, file_.c_str(), SQLITE_OPEN_READONLY, vfs_.empty() ? nullptr : vfs_.c_str())) {
+    if (specialFile(log_).empty() && openConnection(why, file_.c_str(), SQLITE_OPEN_READONLY, vfsName())) {
         const Check c = inspect(why, rows);
         read = c == Check::Valid || c == Check::Empty;
     }
@@ -252,8 +388,7 @@ bool Store::readCopy(std::string& why, Rows& rows) {
     const fs::path dir = pattern;
     const fs::path copy = dir / "progress.db";
     bool ok = fs::copy_file(file_, copy, ec) && !ec;
-    if (ok && exists(file_.string() + "-wal"))
-        ok = fs::copy_file(file_.string() + "-wal", copy.string() + "-wal", ec) && !ec;
+    if (ok && exists(log_) && specialFile(log_).empty()) ok = fs::copy_file(log_, copy.string() + "-wal", ec) && !ec;
     if (!ok) why = "it cannot be copied: " + ec.message();
     if (ok && openConnection(why, copy.c_str(), kReadWrite, nullptr)) {
         const Check c = inspect(why, rows);
@@ -288,7 +423,7 @@ Store::Check Store::inspect(std::string& why, Rows& rows) {
     // must never get a good file moved aside.
     const auto failed = [&](int rc) {
         why = sqlite3_errmsg(db_);
-        return isBrokenFileCode(rc) ? Check::Broken : Check::Unreadable;
+        return isBrokenFileCode(rc) ? Check::Damaged : Check::Unreadable;
     };
     const auto broken = [&](std::string reason) {
         why = std::move(reason);
@@ -300,7 +435,10 @@ Store::Check Store::inspect(std::string& why, Rows& rows) {
         if (verdict.empty()) verdict = columnText(s, 0);
     });
     if (rc != SQLITE_OK) return failed(rc);
-    if (verdict != "ok") return broken("integrity check: " + verdict);
+    if (verdict != "ok") {
+        why = "integrity check: " + verdict;
+        return Check::Damaged;
+    }
 
     int objects = 0;
     std::string prefsKind;
@@ -347,65 +485,71 @@ Store::Check Store::inspect(std::string& why, Rows& rows) {
     // file and reads 0 (with one message) until the game writes the key again.
     rc = eachRow(db_, "SELECT key, type, value FROM prefs ORDER BY key", [&](sqlite3_stmt* s) {
         if (sqlite3_column_type(s, 0) != SQLITE_TEXT) return;  // no key the game could ask for
-        const bool saidFloat = columnText(s, 1) == "float";
-        Entry e;
-        const auto asInt = [&](std::int64_t v) {
-            if (v >= INT32_MIN && v <= INT32_MAX) {
-                e.type = Type::Int;
-                e.i = static_cast<std::int32_t>(v);
-            } else {
-                e.type = Type::Unreadable;
-                e.odd = Odd::OutOfRange;
-            }
-        };
-        const auto asFloat = [&](double v) {
-            if (std::isinf(v) || std::fabs(v) <= FLT_MAX) {
-                e.type = Type::Float;
-                e.f = static_cast<float>(v);
-            } else {
-                e.type = Type::Unreadable;
-                e.odd = Odd::OutOfRange;
-            }
-        };
-        switch (sqlite3_column_type(s, 2)) {
-            case SQLITE_INTEGER:
-                if (saidFloat)
-                    asFloat(sqlite3_column_double(s, 2));
-                else
-                    asInt(sqlite3_column_int64(s, 2));
-                break;
-            case SQLITE_FLOAT:
-                asFloat(sqlite3_column_double(s, 2));
-                break;
-            case SQLITE_TEXT: {
-                std::int64_t i = 0;
-                double d = 0;
-                bool whole = false;
-                if (!textNumber(columnText(s, 2), i, d, whole)) {
-                    e.type = Type::Unreadable;
-                    e.odd = Odd::Text;
-                } else {
-                    if (whole && !saidFloat)
-                        asInt(i);
-                    else
-                        asFloat(whole ? static_cast<double>(i) : d);
-                    if (e.type != Type::Unreadable) e.odd = Odd::Text;
-                }
-                break;
-            }
-            case SQLITE_BLOB:
-                e.type = Type::Unreadable;
-                e.odd = Odd::Blob;
-                break;
-            default:
-                e.type = Type::Unreadable;
-                e.odd = Odd::Null;
-                break;
-        }
-        rows.emplace_back(columnText(s, 0), e);
+        rows.emplace_back(columnText(s, 0), readRow(s, 1));
     });
     if (rc != SQLITE_OK) return failed(rc);
     return Check::Valid;
+}
+
+// The value of a row as the game reads it: columns `typeColumn` (the saved type)
+// and the one after it (the value).
+Store::Entry Store::readRow(sqlite3_stmt* s, int typeColumn) {
+    const bool saidFloat = columnText(s, typeColumn) == "float";
+    Entry e;
+    const auto asInt = [&](std::int64_t v) {
+        if (v >= INT32_MIN && v <= INT32_MAX) {
+            e.type = Type::Int;
+            e.i = static_cast<std::int32_t>(v);
+        } else {
+            e.type = Type::Unreadable;
+            e.odd = Odd::OutOfRange;
+        }
+    };
+    const auto asFloat = [&](double v) {
+        if (std::isinf(v) || std::fabs(v) <= FLT_MAX) {
+            e.type = Type::Float;
+            e.f = static_cast<float>(v);
+        } else {
+            e.type = Type::Unreadable;
+            e.odd = Odd::OutOfRange;
+        }
+    };
+    switch (sqlite3_column_type(s, typeColumn + 1)) {
+        case SQLITE_INTEGER:
+            if (saidFloat)
+                asFloat(sqlite3_column_double(s, typeColumn + 1));
+            else
+                asInt(sqlite3_column_int64(s, typeColumn + 1));
+            break;
+        case SQLITE_FLOAT:
+            asFloat(sqlite3_column_double(s, typeColumn + 1));
+            break;
+        case SQLITE_TEXT: {
+            std::int64_t i = 0;
+            double d = 0;
+            bool whole = false;
+            if (!textNumber(columnText(s, typeColumn + 1), i, d, whole)) {
+                e.type = Type::Unreadable;
+                e.odd = Odd::Text;
+            } else {
+                if (whole && !saidFloat)
+                    asInt(i);
+                else
+                    asFloat(whole ? static_cast<double>(i) : d);
+                if (e.type != Type::Unreadable) e.odd = Odd::Text;
+            }
+            break;
+        }
+        case SQLITE_BLOB:
+            e.type = Type::Unreadable;
+            e.odd = Odd::Blob;
+            break;
+        default:
+            e.type = Type::Unreadable;
+            e.odd = Odd::Null;
+            break;
+    }
+    return e;
 }
 
 bool Store::prepare(bool createTable, std::string& why) {
@@ -428,19 +572,37 @@ bool Store::prepare(bool createTable, std::string& why) {
         return false;
     }
     if (sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr) != SQLITE_OK) return failed();
+    // A small log: folded back into the file once it holds kLogBytes, and cut back
+    // to that size when it has grown past it, so a nearly full disk keeps room.
+    int pageSize = 0;
+    if (eachRow(db_, "PRAGMA page_size", [&](sqlite3_stmt* s) { pageSize = sqlite3_column_int(s, 0); }) != SQLITE_OK)
+        return failed();
+    if (createTable || pageSize <= 0) pageSize = 1024;
+    sqlite3_wal_autocheckpoint(db_, std::max(1, kLogBytes / pageSize));
+    const std::string limit = "PRAGMA journal_size_limit=" + std::to_string(kLogBytes);
+    if (sqlite3_exec(db_, limit.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) return failed();
     if (createTable && sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) return failed();
     if (sqlite3_prepare_v3(db_, "BEGIN IMMEDIATE", -1, SQLITE_PREPARE_PERSISTENT, &begin_, nullptr) != SQLITE_OK ||
         sqlite3_prepare_v3(db_, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr) != SQLITE_OK ||
         sqlite3_prepare_v3(db_, "COMMIT", -1, SQLITE_PREPARE_PERSISTENT, &end_, nullptr) != SQLITE_OK)
         return failed();
-    // The file is ours now: a clean close may fold the log back into it.
+    // The file is ours now: a clean close may fold the log back into it, and so
+    // may we at once, in case a crash or a full disk left it large.
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    checkpoint();
+    struct stat st {};
+    ourLog_ = ::stat(log_.c_str(), &st) == 0
+                  ? FileId{static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino)}
+                  : FileId{};
     return true;
 }
 
-bool Store::moveAside(std::string& why, std::string& aside) {
-    const std::string from = file_.string();
-    const std::string base = from + ".broken";
+bool Store::checkpoint() {
+    return sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) == SQLITE_OK;
+}
+
+bool Store::freeAsideName(std::string& why, std::string& aside) const {
+    const std::string base = file_.string() + ".broken";
     const auto taken = [](const std::string& name) {
         if (exists(name)) return true;
         for (const char* suffix : kCompanions)
@@ -455,6 +617,12 @@ bool Store::moveAside(std::string& why, std::string& aside) {
         }
         aside = base + "." + std::to_string(n);
     }
+    return true;
+}
+
+bool Store::moveAside(std::string& why, std::string& aside) {
+    if (!freeAsideName(why, aside)) return false;
+    const std::string from = file_.string();
     // Companions first: a fresh database must never meet the old log.
     std::error_code ec;
     for (const char* suffix : kCompanions) {
@@ -470,6 +638,107 @@ bool Store::moveAside(std::string& why, std::string& aside) {
     return true;
 }
 
+// A FIFO, socket or device where a companion file belongs (nothing SQLite could
+// read from without waiting forever) is moved aside on its own.
+bool Store::setAsideSpecialCompanions(std::string& why) {
+    for (const char* suffix : kCompanions) {
+        const std::string path = file_.string() + suffix;
+        const std::string special = specialFile(path);
+        if (special.empty()) continue;
+        std::string aside;
+        std::error_code ec;
+        if (freeAsideName(why, aside)) fs::rename(path, aside + suffix, ec);
+        if (aside.empty() || ec) {
+            why = path + " is " + special + " and could not be moved aside" + (ec ? ": " + ec.message() : "");
+            return false;
+        }
+        say(path + " was " + special + ", not a file, so it was moved to " + aside + suffix + ".");
+    }
+    return true;
+}
+
+// Copies every row SQLite can still read from the damaged file (open as db_) into a
+// fresh store at `to`, one row at a time, stepping over rows it cannot read; the
+// rows read are also returned for the game to show. Returns how many were saved,
+// or -1 when the fresh store could not be written.
+int Store::salvage(const std::string& to, std::string& why, Rows& rows) {
+    rows.clear();
+    std::error_code ec;
+    fs::remove(to, ec);  // what an interrupted salvage left
+    for (const char* suffix : kCompanions) fs::remove(to + suffix, ec);
+    sqlite3* fresh = nullptr;
+    int rc = sqlite3_open_v2(to.c_str(), &fresh, kReadWrite, vfsName());
+    const std::string create = std::string("PRAGMA page_size=1024; ") + kSchema + "; BEGIN";
+    if (rc == SQLITE_OK) rc = sqlite3_exec(fresh, create.c_str(), nullptr, nullptr, nullptr);
+    Statement insert, scan;
+    if (rc == SQLITE_OK)
+        rc = sqlite3_prepare_v2(fresh, "INSERT OR IGNORE INTO prefs (key, type, value) VALUES (?1, ?2, ?3)", -1,
+                                &insert.s, nullptr);
+    const bool tableReadable =
+        sqlite3_prepare_v2(db_,
+                           "SELECT rowid, key, type, value FROM prefs NOT INDEXED WHERE rowid >= ?1 ORDER BY rowid", -1,
+                           &scan.s, nullptr) == SQLITE_OK;
+    int saved = 0;
+    std::int64_t next = INT64_MIN;
+    for (int misses = 0; rc == SQLITE_OK && tableReadable && misses < kSalvageMisses; ++misses) {
+        sqlite3_reset(scan.s);
+        sqlite3_bind_int64(scan.s, 1, next);
+        int step = 0;
+        bool last = false;
+        while ((step = sqlite3_step(scan.s)) == SQLITE_ROW) {
+            const std::int64_t rowid = sqlite3_column_int64(scan.s, 0);
+            for (int c = 1; c <= 3; ++c) sqlite3_bind_value(insert.s, c, sqlite3_column_value(scan.s, c));
+            rc = sqlite3_step(insert.s);
+            sqlite3_reset(insert.s);
+            if (rc != SQLITE_DONE) break;
+            rc = SQLITE_OK;
+            if (sqlite3_changes(fresh) > 0) {
+                ++saved;
+                if (sqlite3_column_type(scan.s, 1) == SQLITE_TEXT)
+                    rows.emplace_back(columnText(scan.s, 1), readRow(scan.s, 2));
+            }
+            last = rowid == INT64_MAX;
+            if (last) break;
+            next = rowid + 1;
+        }
+        if (step == SQLITE_DONE || last || rc != SQLITE_OK) break;
+        // A page SQLite cannot read: step over the row it stopped at (the game's
+        // rows are numbered from 1 up).
+        if (next == INT64_MAX) break;
+        next = next < 1 ? 1 : next + 1;
+    }
+    if (rc == SQLITE_OK) rc = sqlite3_exec(fresh, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) why = "a fresh store cannot be written: " + std::string(sqlite3_errmsg(fresh));
+    sqlite3_close_v2(fresh);
+    if (rc != SQLITE_OK) {
+        fs::remove(to, ec);
+        for (const char* suffix : kCompanions) fs::remove(to + suffix, ec);
+        return -1;
+    }
+    return saved;
+}
+
+// The damaged file keeps its name until the fresh store takes it: a hard link under
+// the free .broken name keeps every byte, its companions follow it, and the fresh
+// store is renamed over the damaged one in one step.
+bool Store::moveDamagedAside(const std::string& fresh, std::string& why, std::string& aside) {
+    if (!freeAsideName(why, aside)) return false;
+    const std::string from = file_.string();
+    std::error_code ec;
+    const bool linked = ::link(from.c_str(), aside.c_str()) == 0;
+    for (const char* suffix : kCompanions) {
+        if (!exists(from + suffix)) continue;
+        fs::rename(from + suffix, aside + suffix, ec);
+        if (ec) break;
+    }
+    if (!ec && !linked) fs::rename(from, aside, ec);
+    if (!ec) fs::rename(fresh, from, ec);
+    if (ec) {
+        why = "it is damaged and could not be moved aside: " + ec.message();
+        return false;
+    }
+    return true;
+}
 void Store::merge(Rows& rows) {
     // rows are sorted by key. A key the game changed since the last save keeps its
     // value; one it did not takes the file's, which is at least as new; one the file
@@ -480,7 +749,9 @@ void Store::merge(Rows& rows) {
         if (row == rows.end() || row->first != kv.first) {
             if (kv.second.type != Type::Unreadable) markDirty(kv);
         } else if (!kv.second.dirty) {
+            const bool changed = kv.second.changed;
             kv.second = row->second;
+            kv.second.changed = changed;
         }
     }
     for (auto& row : rows) entries_.try_emplace(std::move(row.first), row.second);
