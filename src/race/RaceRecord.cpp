@@ -1,11 +1,13 @@
 // The starting balance is read in the first frame, after every start step
 // (the point keeper loads it in its own). Points go on counting after the
-// outcome, while the car drives on by itself, until the scene ends.
+// outcome, while the car drives on by itself, until the scene ends. The race
+// time counts from GO, not from the grid.
 #include "race/RaceRecord.h"
 
 #include "garage/GameManagerScript.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/vehicle/VehicleSystem.h"
 #include "race/InfinityLoopAddScript.h"
 #include "race/StandingsPlace.h"
 #include "race/WinLooseScript.h"
@@ -32,7 +34,10 @@ void RaceRecord::update() {
         last.points = GameManagerScript::pointCount - startPoints_;
         return;
     }
-    time_ += engine().deltaTime();
+    // Race time runs from GO: of the frame in which the field was let go, only the part after it.
+    const auto* vehicles = engine().system<VehicleSystem>();
+    const double sinceGo = vehicles ? engine().gameTime() - vehicles->holdEnd() : engine().deltaTime();
+    time_ += static_cast<float>(std::clamp(sinceGo, 0.0, double(engine().deltaTime())));
     const WinLooseScript* result = outcome ? outcome->getComponent<WinLooseScript>() : nullptr;
     if (!result || result->outcome() == 0) return;
     ended_ = true;

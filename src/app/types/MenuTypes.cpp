@@ -46,7 +46,10 @@ void registerMenuTypes(TypeRegistry& r) {
         .handler("ShowRewardedVideo", &AdCall::ShowRewardedVideo);
     r.add<BackKey>("BackKey").field("sceneNum", &BackKey::sceneNum);
     r.add<RunAgain>("RunAgain").field("sceneNum", &RunAgain::sceneNum).handler("Again", &RunAgain::Again);
-    r.add<ControlsHint>("ControlsHint").field("panel", &ControlsHint::panel).field("seconds", &ControlsHint::seconds);
+    r.add<ControlsHint>("ControlsHint")
+        .field("panel", &ControlsHint::panel)
+        .field("seconds", &ControlsHint::seconds)
+        .field("untilGo", &ControlsHint::untilGo);
     r.add<GateCountText>("GateCountText")
         .field("countText", &GateCountText::countText)
         .field("gates", &GateCountText::gates);

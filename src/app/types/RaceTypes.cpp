@@ -8,6 +8,7 @@
 #include "race/LapColliderEnemy.h"
 #include "race/LapManagerScript.h"
 #include "race/CarRescue.h"
+#include "race/RaceCountdown.h"
 #include "race/RaceRecord.h"
 #include "race/RaceRoad.h"
 #include "race/RaceSummary.h"
@@ -82,6 +83,11 @@ void registerRaceTypes(TypeRegistry& r) {
         .field("placing", &StandingsPlace::placing)
         .field("label", &StandingsPlace::label)
         .field("racer", &StandingsPlace::racer);
+    r.add<RaceCountdown>("RaceCountdown")
+        .field("label", &RaceCountdown::label)
+        .field("from", &RaceCountdown::from)
+        .field("stepSeconds", &RaceCountdown::stepSeconds)
+        .field("goSeconds", &RaceCountdown::goSeconds);
     r.add<RaceRecord>("RaceRecord").field("outcome", &RaceRecord::outcome).field("placing", &RaceRecord::placing);
     r.add<RaceSummary>("RaceSummary")
         .field("timeText", &RaceSummary::timeText, Need::Optional)

@@ -38,6 +38,17 @@ public:
     // reported once.
     int getInt(std::string_view key) const;
     float getFloat(std::string_view key) const;
+    // Every key held now, in key order, with its type and value (what a
+    // session's recording keeps of the progress it started from).
+    template <class F>
+    void forEachKey(F&& f) const {
+        for (const auto& [key, e] : entries_) {
+            if (e.type == Type::Float)
+                f(std::string_view(key), true, 0, e.f);
+            else
+                f(std::string_view(key), false, e.type == Type::Int ? e.i : 0, 0.0f);
+        }
+    }
     // Memory at once, the database at a later commit. A NaN float is refused
     // (the key keeps its value) because it cannot be saved.
     void setInt(std::string_view key, int value);

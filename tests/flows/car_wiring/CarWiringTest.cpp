@@ -4,14 +4,10 @@
 // there from the start and R puts the car back on the last marker touched,
 // facing along the road; the sign stays dark while the car heads down the
 // track and lights once it faces back the way it came.
-#include "app/App.h"
 #include "car/RestartPosition.h"
 #include "platform/core/Engine.h"
-#include "platform/render/TexturePatterns.h"
 #include "platform/ui/Image.h"
 #include "platform/physics/RigidBody.h"
-#include "race/LapManagerScript.h"
-#include "race/WinLooseScript.h"
 #include "support/InProcessGame.h"
 
 #include <gtest/gtest.h>
@@ -22,48 +18,23 @@
 namespace lap {
 namespace {
 
-using lap::testing::InProcessGame;
-
 constexpr int kFirstRace = 7;
-constexpr float kDt = 1.0f / 60;
 
-class CarWiring : public ::testing::Test {
+class CarWiring : public lap::testing::ShippedGame {
 protected:
-    void SetUp() override {
-        registerGeneratedTextures();
-        registerAllTypes(reg);
-        LapManagerScript::lapPoint = 0;
-        WinLooseScript::winPoint = 0;
-        WinLooseScript::loosePoint = 0;
-    }
-    bool start(const std::string& script) {
-        std::string error;
-        const bool ok = game.start(kFirstRace, script, error);
-        EXPECT_TRUE(ok) << error;
-        return ok;
-    }
-    void run(float seconds) {
-        for (int n = static_cast<int>(std::lround(seconds / kDt)); n > 0; --n) game.engine.frame(kDt);
-    }
-    GameObject* find(const char* path) const {
-        GameObject* o = game.engine.findByPath(path);
-        EXPECT_NE(o, nullptr) << path;
-        return o;
-    }
-    TypeRegistry reg;
-    InProcessGame game{LAPLINE_CONTENT_DIR, reg};
+    bool start(const std::string& script) { return ShippedGame::start(kFirstRace, script); }
 };
 
 TEST_F(CarWiring, TheRespawnButtonIsThereFromTheStartAndRPutsTheCarOnTheLastMarkerTouched) {
-    // Autodrive down the track for 14 s (past the markers at 125 m and beyond), then R.
-    if (!start("0 autodrive on\n14 autodrive off\n14.5 key R\n")) return;
+    // Autodrive down the track for 14 s after GO (past the markers at 125 m and beyond), then R.
+    if (!start("0 autodrive on\n17 autodrive off\n17.5 key R\n")) return;
     GameObject* car = find("Race/Player");
     GameObject* button = find("Race/Canvas/RacePanel/RespawnButton");
     GameObject* restart = find("Race/RestartPos");
     ASSERT_TRUE(car && button && restart);
     run(1);
     EXPECT_TRUE(button->activeInHierarchy()) << "the start line is a respawn point";
-    run(13.45f);
+    run(16.45f);
     EXPECT_TRUE(button->activeInHierarchy());
     const float reached = car->transform().position().x;
     ASSERT_GT(reached, 300) << "the car drove past a few markers";

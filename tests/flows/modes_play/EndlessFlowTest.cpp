@@ -3,11 +3,11 @@
 // The built game shows the points in its trace; an in-process run of the same
 // script on the same content watches the road and the number of objects.
 #include "app/App.h"
-#include "GameRun.h"
 #include "garage/GameManagerScript.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/Colliders.h"
 #include "platform/render/TexturePatterns.h"
+#include "support/GameRun.h"
 #include "support/InProcessGame.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +19,11 @@
 
 namespace lap::modes {
 namespace {
+
+using lap::testing::GameRun;
+using lap::testing::labelText;
+using lap::testing::playScene;
+using lap::testing::TraceEvent;
 
 using lap::testing::InProcessGame;
 
@@ -34,38 +39,28 @@ TEST(EndlessFlow, RampFlightsEarnTenPointsALoopUntilThePauseMenuLeadsToTheTitle)
     ASSERT_EQ(run.scenes(), (std::vector<std::string>{"scene 3 endless", "scene 0 title"}));
 
     // Every launch adds ten, shown on the label and saved under PointCount.
-    const std::vector<TraceLine> points = run.events("label Points ");
+    const std::vector<TraceEvent> points = run.startingWith("label Points ");
     ASSERT_GE(points.size(), 12u) << "one ramp a loop of about 500 m at 120 km/h";
     int expected = 0;
-    for (const TraceLine& l : points) {
+    for (const TraceEvent& l : points) {
         expected += 10;
         EXPECT_EQ(labelText(l), std::to_string(expected)) << "frame " << l.frame;
     }
-    EXPECT_EQ(run.events("store PointCount ").back().event, "store PointCount " + std::to_string(expected));
+    EXPECT_EQ(run.startingWith("store PointCount ").back().text, "store PointCount " + std::to_string(expected));
 
     // Nothing is earned while paused; the run goes on after the resume.
-    for (const TraceLine& l : points) {
+    for (const TraceEvent& l : points) {
         EXPECT_FALSE(l.frame > 100 * 60 + 1 && l.frame < 105 * 60) << "points while paused, frame " << l.frame;
     }
-    EXPECT_TRUE(std::any_of(points.begin(), points.end(), [](const TraceLine& l) { return l.frame > 106 * 60; }));
+    EXPECT_TRUE(std::any_of(points.begin(), points.end(), [](const TraceEvent& l) { return l.frame > 106 * 60; }));
     // Game time lags run time by both pauses (5 s and 2 s) when the title loads.
-    const TraceLine title = run.events("scene 0")[0];
+    const TraceEvent title = run.startingWith("scene 0")[0];
     EXPECT_NEAR(title.frame / 60.0, 242, 0.1);
     EXPECT_NEAR(title.frame / 60.0 - title.time, 7.0, 0.1);
 }
 
 // The endless road in this process, with the shared counters as a fresh launch has them.
-class EndlessInProcess : public ::testing::Test {
-protected:
-    void SetUp() override {
-        GameManagerScript::pointCount = 0;
-        GameManagerScript::sliderCount = 0;
-        registerGeneratedTextures();
-        registerAllTypes(reg);
-    }
-    TypeRegistry reg;
-    InProcessGame game{LAPLINE_CONTENT_DIR, reg};
-};
+using EndlessInProcess = lap::testing::ShippedGame;
 
 TEST_F(EndlessInProcess, TheRoadStaysUnderTheCarAndTheSceneryItSpawnsDoesNotPileUp) {
     std::string error;

@@ -3,17 +3,14 @@
 // on it stand on it, a car steered into the wall stays inside it, crawls on
 // the grass and is back racing within seconds of a respawn, and in a whole
 // race of the fiercest field no car ever falls below the road.
-#include "app/App.h"
 #include "garage/CarSellection.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/render/TexturePatterns.h"
 #include "platform/ui/Text.h"
 #include "platform/vehicle/AiVehicleController.h"
 #include "platform/vehicle/VehicleController.h"
 #include "race/CarRescue.h"
-#include "race/LapManagerScript.h"
 #include "race/RaceRoad.h"
 #include "race/WinLooseScript.h"
 #include "state/Rewards.h"
@@ -31,25 +28,13 @@ namespace {
 
 using lap::testing::InProcessGame;
 
-constexpr float kDt = 1.0f / 60;
-
-class RaceRoads : public ::testing::Test {
+class RaceRoads : public lap::testing::ShippedGame {
 protected:
-    void SetUp() override {
-        registerGeneratedTextures();
-        registerAllTypes(reg);
-        LapManagerScript::lapPoint = LapManagerScript::lapBoxPoint = 0;
-        WinLooseScript::winPoint = WinLooseScript::loosePoint = 0;
-    }
+    // Race `race` (0 to 7), one frame in.
     bool start(int race, const std::string& script) {
-        std::string error;
-        const bool ok = game.start(race + 7, script, error);
-        EXPECT_TRUE(ok) << error;
+        const bool ok = ShippedGame::start(race + 7, script);
         if (ok) game.engine.frame(kDt);
         return ok;
-    }
-    void run(float seconds) {
-        for (int n = static_cast<int>(std::lround(seconds / kDt)); n > 0; --n) game.engine.frame(kDt);
     }
     const LapRoad* road() const {
         const RaceRoad* r = RaceRoad::current();
@@ -57,9 +42,6 @@ protected:
     }
     GameObject* car() const { return game.engine.findWithTag("Player"); }
     float speedKmh() const { return car()->getComponent<VehicleController>()->currentSpeed(); }
-
-    TypeRegistry reg;
-    InProcessGame game{LAPLINE_CONTENT_DIR, reg};
 };
 
 class EveryRoad : public RaceRoads, public ::testing::WithParamInterface<int> {};
@@ -104,11 +86,34 @@ TEST_P(EveryRoad, IsOneSmoothLineAndWhatStandsOnItStandsOnIt) {
 INSTANTIATE_TEST_SUITE_P(Races, EveryRoad, ::testing::Range(0, 8),
                          [](const auto& info) { return "race" + std::to_string(info.param); });
 
+// Each race is laid on a road of its own: no two races share a road's shape
+// (a scene list that loads the same road twice fails here).
+TEST_F(RaceRoads, EveryRaceRunsOnARoadOfItsOwn) {
+    std::vector<std::vector<float>> shapes;  // the centre line's z every 10 m of one lap
+    for (int race = 0; race < 8; ++race) {
+        SCOPED_TRACE("race " + std::to_string(race));
+        InProcessGame g{LAPLINE_CONTENT_DIR, reg};
+        ASSERT_TRUE(ShippedGame::start(g, race + 7, ""));
+        g.engine.frame(kDt);
+        const RaceRoad* r = RaceRoad::current();
+        ASSERT_TRUE(r && !r->road().empty());
+        std::vector<float> shape;
+        for (float x = 0; x < r->road().period(); x += 10) shape.push_back(r->road().point(r->road().startX() + x).z);
+        for (size_t other = 0; other < shapes.size(); ++other) {
+            float apart = shapes[other].size() == shape.size() ? 0 : 1e9f;
+            for (size_t i = 0; i < std::min(shape.size(), shapes[other].size()); ++i)
+                apart = std::max(apart, std::fabs(shape[i] - shapes[other][i]));
+            EXPECT_GT(apart, 1.0f) << "the same road as race " << other;
+        }
+        shapes.push_back(std::move(shape));
+    }
+}
+
 TEST_F(RaceRoads, ACarSteeredIntoTheWallStaysInsideItCrawlsOnTheGrassAndIsBackRacingSoonAfter) {
-    // Into the first bend of the forest road flat out, then hard right into the wall.
-    if (!start(3, "0 autodrive on\n9 autodrive off\n9 hold Up 4\n9 hold Right 4\n13.2 key R\n13.4 autodrive on\n"))
+    // Into the first bend of the forest road flat out (6 s after GO), then hard right into the wall.
+    if (!start(3, "0 autodrive on\n12 autodrive off\n12 hold Up 4\n12 hold Right 4\n16.2 key R\n16.4 autodrive on\n"))
         return;
-    run(9);
+    run(12);
     const LapRoad* lap = road();
     ASSERT_NE(lap, nullptr);
     float farthest = 0, slowestOnGrass = 1e9f;
@@ -182,8 +187,7 @@ TEST_F(RaceRoads, EverySelectionRacesInItsOwnPaintUnderTheGaragesCarNumber) {
     for (int selection : {6, 7}) {
         CarSellection::colorPoint = selection;
         InProcessGame g{LAPLINE_CONTENT_DIR, reg};
-        std::string error;
-        ASSERT_TRUE(g.start(selection + 7, "", error)) << error;
+        ASSERT_TRUE(ShippedGame::start(g, selection + 7, ""));
         for (int i = 0; i < 3; ++i) g.engine.frame(kDt);
         const auto* body = g.engine.findByPath("Race/Player/Spin/Body")->getComponent<MeshRenderer>();
         EXPECT_EQ(body->material.mainTexture.name, "paint_" + std::to_string(selection));
@@ -197,7 +201,6 @@ TEST_F(RaceRoads, EverySelectionRacesInItsOwnPaintUnderTheGaragesCarNumber) {
         EXPECT_EQ(name->text().rfind("CAR " + std::to_string(rewards::carNumber(selection)) + " ", 0), 0u)
             << name->text();
     }
-    CarSellection::colorPoint = 0;
 }
 
 }  // namespace
