@@ -112,9 +112,13 @@ private:
     // may be writing. Failed: the folder cannot even be opened.
     enum class Lock { Held, Busy, Unsure, Failed };
     struct FileId {
-        unsigned long long dev = 0, ino = 0;
+        std::uint64_t dev = 0, ino = 0;
         bool operator==(const FileId&) const = default;
     };
+    template <class Stat>
+    static FileId idOf(const Stat& st) {
+        return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+    }
 
     void set(std::string_view key, Type type, std::int32_t i, float f);
     void markDirty(Entries::value_type& entry);
@@ -136,6 +140,7 @@ private:
     bool readCopy(std::string& why, Rows& rows);
     Check inspect(std::string& why, Rows& rows);
     bool prepare(bool createTable, std::string& why);
+    bool setAside(Check check, std::string& why, Rows& rows);
     bool moveAside(std::string& why, std::string& aside);
     bool freeAsideName(std::string& why, std::string& aside) const;
     void merge(Rows& rows);

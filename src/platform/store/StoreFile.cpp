@@ -159,9 +159,10 @@ Store::Lock Store::takeLock(std::string& why) {
         return Lock::Unsure;
     }
     lockFd_ = fd;
-    lockedDir_ = {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino)};
+    lockedDir_ = idOf(st);
     return Lock::Held;
 }
+
 void Store::releaseLock() {
     if (lockFd_ >= 0) ::close(lockFd_);
     lockFd_ = -1;
@@ -235,43 +236,8 @@ bool Store::attach() {
         if (!openConnection(why, file_.c_str(), kReadWrite, vfsName())) return cannotWrite(why);
         check = inspect(why, rows);
     }
-    if (check == Check::Damaged) {
-        // What SQLite can still read goes into a fresh store first; only then is the
-        // damaged file moved aside, and the fresh one takes its name.
-        const std::string damage = why;
-        const std::string fresh = file_.string() + ".salvage";
-        const int saved = salvage(fresh, why, rows);
-        closeDb();
-        std::string aside;
-        if (saved < 0 || !moveDamagedAside(fresh, why, aside)) {
-            std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-            merge(rows);  // shown meanwhile, so the game does not save zeros over them
-            fail(why);
-            return false;
-        }
-        if (saved > 0)
-            say("Progress file " + file_.string() + " was damaged (" + damage + "); the " + std::to_string(saved) +
-                " rows that could still be read were saved into a fresh store, and the damaged file was moved to " +
-                aside + " with every byte kept.");
-        else
-            say("Progress file " + file_.string() + " was not a valid store (" + damage + "), so it was moved to " +
-                aside + " and a fresh one was started.");
-        rows.clear();
-        if (!openConnection(why, file_.c_str(), kReadWrite, vfsName())) {
-            fail(why);
-            return false;
-        }
-        check = inspect(why, rows);
-        if (check == Check::Broken || check == Check::Damaged) check = Check::Unreadable;  // never twice in one go
-    } else if (check == Check::Broken) {
-        closeDb();
-        std::string aside;
-        if (!moveAside(why, aside)) {
-            fail(why);
-            return false;
-        }
-        say("Progress file " + file_.string() + " was not a valid store (" + why + "), so it was moved to " + aside +
-            " and a fresh one was started.");
+    if (check == Check::Damaged || check == Check::Broken) {
+        if (!setAside(check, why, rows)) return false;
         rows.clear();
         if (!openConnection(why, file_.c_str(), kReadWrite, vfsName())) {
             fail(why);
@@ -294,11 +260,43 @@ bool Store::attach() {
     return true;
 }
 
+// A file that is not a store the game can use is moved aside, never overwritten,
+// and says so once. One SQLite calls damaged first gives what it can still read
+// to a fresh store, which takes its name only once it holds those rows.
+bool Store::setAside(Check check, std::string& why, Rows& rows) {
+    const std::string problem = why;
+    std::string aside;
+    int saved = 0;
+    if (check == Check::Damaged) {
+        const std::string fresh = file_.string() + ".salvage";
+        saved = salvage(fresh, why, rows);
+        closeDb();
+        if (saved < 0 || !moveDamagedAside(fresh, why, aside)) {
+            std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+            merge(rows);  // shown meanwhile, so the game does not save zeros over them
+            fail(why);
+            return false;
+        }
+    } else {
+        closeDb();
+        if (!moveAside(why, aside)) {
+            fail(why);
+            return false;
+        }
+    }
+    if (saved > 0)
+        say("Progress file " + file_.string() + " was damaged (" + problem + "); the " + std::to_string(saved) +
+            " rows that could still be read were saved into a fresh store, and the damaged file was moved to " + aside +
+            " with every byte kept.");
+    else
+        say("Progress file " + file_.string() + " was not a valid store (" + problem + "), so it was moved to " +
+            aside + " and a fresh one was started.");
+    return true;
+}
+
 bool Store::stillOurs() const {
     struct stat st {};
-    if (::stat(dir_.c_str(), &st) != 0 ||
-        FileId{static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino)} != lockedDir_)
-        return false;
+    if (::stat(dir_.c_str(), &st) != 0 || idOf(st) != lockedDir_) return false;
     int moved = 0;
     if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_HAS_MOVED, &moved) != SQLITE_OK) return true;
     return moved == 0;
@@ -310,15 +308,12 @@ bool Store::stillOurs() const {
 // changed go into whatever is there now.
 bool Store::reopenReplaced() {
     struct stat st {};
-    const bool sameFolder =
-        ::stat(dir_.c_str(), &st) == 0 &&
-        FileId{static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino)} == lockedDir_;
+    const bool sameFolder = ::stat(dir_.c_str(), &st) == 0 && idOf(st) == lockedDir_;
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     closeDb();
     if (!sameFolder) {
         releaseLock();
-    } else if (::stat(log_.c_str(), &st) == 0 && FileId{static_cast<unsigned long long>(st.st_dev),
-                                                        static_cast<unsigned long long>(st.st_ino)} == ourLog_) {
+    } else if (::stat(log_.c_str(), &st) == 0 && idOf(st) == ourLog_) {
         // Our log belongs to the file we had open; what it holds is in memory.
         ::unlink(log_.c_str());
     }
@@ -352,6 +347,7 @@ void Store::takeOver() {
         say(who + ", so this one saves progress to " + file_.string() +
             " from now on, starting from the progress saved there; what changed here before is not saved.");
 }
+
 bool Store::loadReadOnly(std::string& why) {
     // A folder that cannot be written still lets us read what was saved, so the
     // player sees their progress: the newest of it, write-ahead log included.
@@ -591,9 +587,7 @@ bool Store::prepare(bool createTable, std::string& why) {
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     checkpoint();
     struct stat st {};
-    ourLog_ = ::stat(log_.c_str(), &st) == 0
-                  ? FileId{static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino)}
-                  : FileId{};
+    ourLog_ = ::stat(log_.c_str(), &st) == 0 ? idOf(st) : FileId{};
     return true;
 }
 
