@@ -28,10 +28,14 @@ void RaceSummary::start() {
         std::string points;
         if (show) {
             points = "POINTS +" + std::to_string(r.points);
-            if (r.won) points += "  (WIN BONUS +" + std::to_string(rewards::WinBonus) + ")";
+            if (r.wonByVideo)
+                points += "  (NO WIN BONUS)";
+            else if (r.won)
+                points += "  (WIN BONUS +" + std::to_string(rewards::WinBonus) + ")";
         }
         pointsText->setText(points);
     }
+    if (sublineText && show && r.wonByVideo) sublineText->setText("WON BY VIDEO");
 }
 
 }  // namespace lap

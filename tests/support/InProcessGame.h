@@ -18,7 +18,7 @@
 #include "platform/scene/TypeRegistry.h"
 #include "platform/vehicle/GamePhysics.h"
 #include "race/ChessingScript.h"
-#include "race/LapColliderEnemy.h"
+#include "race/FinishLine.h"
 #include "race/LapManagerScript.h"
 #include "race/RaceRecord.h"
 #include "race/WinLooseScript.h"
@@ -76,11 +76,12 @@ inline void resetClassWideFields() {
     CarSellection::colorPoint = 0;
     ChessingScript::chessCount = 0;
     ControlsHint::shown = false;
+    FinishLine::reset();
     GameManagerScript::pointCount = 0;
     GameManagerScript::sliderCount = 0;
-    LapColliderEnemy::lastFinisher = ObjectRef();
     LapManagerScript::lapPoint = 0;
     LapManagerScript::lapBoxPoint = 0;
+    LapManagerScript::lapsDriven = 0;
     RaceRecord::last = RaceSummaryData();
     RunAgain::againScene = scenes::Loading;
     VolumeScripts::volumePoint = 0;

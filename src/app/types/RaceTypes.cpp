@@ -92,7 +92,8 @@ void registerRaceTypes(TypeRegistry& r) {
     r.add<RaceSummary>("RaceSummary")
         .field("timeText", &RaceSummary::timeText, Need::Optional)
         .field("placeText", &RaceSummary::placeText, Need::Optional)
-        .field("pointsText", &RaceSummary::pointsText, Need::Optional);
+        .field("pointsText", &RaceSummary::pointsText, Need::Optional)
+        .field("sublineText", &RaceSummary::sublineText, Need::Optional);
 }
 
 }  // namespace lap
