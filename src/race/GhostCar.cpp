@@ -110,7 +110,7 @@ void GhostCar::keepPose(float t) {
 
 void GhostCar::saveRun(float t) {
     const RaceSummaryData& r = RaceRecord::last;
-    if (!r.driven || (!r.newRecord && usable_) || Paths::dataReadOnly) return;
+    if (!r.drivenWin() || (!r.newRecord && usable_) || Paths::dataReadOnly) return;
     const GameObject* p = player_.get();
     if (p && !kept_.poses.empty() && t > kept_.poses.back().t)
         kept_.poses.push_back({t, p->transform().position(), p->transform().rotation()});  // the pose at the line

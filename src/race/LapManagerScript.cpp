@@ -4,6 +4,7 @@
 #include "race/LapManagerScript.h"
 
 #include "platform/core/GameObject.h"
+#include "race/FinishLine.h"
 #include "race/WinLooseScript.h"
 
 #include <algorithm>
@@ -14,11 +15,10 @@ namespace lap {
 
 int LapManagerScript::lapPoint;
 int LapManagerScript::lapBoxPoint;
+int LapManagerScript::lapsDriven;
 
 namespace {
 
-constexpr int kBoxesPerLap = 5;
-constexpr int kLapsPerRace = LapManagerScript::kRaceLaps;
 constexpr int kFinished = 5;
 constexpr int kLastLap = 2;
 constexpr float kBannerSeconds = 2.0f;
@@ -40,9 +40,10 @@ std::string_view compose(char (&buf)[48], std::string_view prefix, int n, std::s
 }  // namespace
 
 void LapManagerScript::start() {
-    drivenLaps_ = 0;
     lapPoint = 0;
     lapBoxPoint = 0;
+    lapsDriven = 0;
+    FinishLine::reset();
     setActive(lapBox1, false);
     setActive(lapBox2, false);
     setActive(lapBox3, false);
@@ -94,7 +95,7 @@ void LapManagerScript::update() {
         default:
             if (lapBoxPoint >= kBoxesPerLap) {
                 lapPoint += 1;
-                ++drivenLaps_;
+                lapsDriven += 1;
                 if (lapPoint <= kLastLap) startSequence(DisplayLap());
                 if (lapPoint == kLastLap) startSequence(DisplayLapFinal());
                 lapBoxPoint = 0;

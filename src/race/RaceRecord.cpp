@@ -12,6 +12,7 @@
 #include "platform/store/Store.h"
 #include "platform/ui/Text.h"
 #include "platform/vehicle/VehicleSystem.h"
+#include "race/FinishLine.h"
 #include "race/InfinityLoopAddScript.h"
 #include "race/LapColliderEnemy.h"
 #include "race/LapManagerScript.h"
@@ -84,11 +85,9 @@ void RaceRecord::update() {
     const double sinceGo = vehicles ? engine().gameTime() - vehicles->holdEnd() : engine().deltaTime();
     time_ += static_cast<float>(std::clamp(sinceGo, 0.0, double(engine().deltaTime())));
     const int race = raceIndex(engine());
-    if (const LapManagerScript* lm = laps ? laps->getComponent<LapManagerScript>() : nullptr) {
-        while (lapsSeen_ < lm->drivenLaps()) {
-            ++lapsSeen_;
-            lapDone(race);
-        }
+    while (lapsSeen_ < LapManagerScript::lapsDriven) {
+        ++lapsSeen_;
+        lapDone(race);
     }
     if (clockText) {
         const int shown = static_cast<int>(std::floor(time_ * 10.0f));
@@ -100,11 +99,14 @@ void RaceRecord::update() {
     ended_ = true;
     last.fresh = true;
     last.won = result->outcome() == 1;
+    last.wonByVideo = result->wonByVideo();
     last.seconds = time_;
     const InfinityLoopAddScript* ranking = placing ? placing->getComponent<InfinityLoopAddScript>() : nullptr;
     last.racers = ranking ? static_cast<int>(ranking->racerCars.size()) : 10;
     const int place = ranking ? StandingsPlace::placeOf(ranking->dist, 0) : 0;
-    last.place = last.won ? 1 : std::max(2, place);
+    // A driven win is first across the line; the video's win leaves the player
+    // wherever the race had them, and a loss is never first.
+    last.place = last.wonByVideo ? std::max(1, place) : last.won ? 1 : std::max(2, place);
     last.points = GameManagerScript::pointCount - startPoints_;
     raceDone(race);
 }
@@ -121,14 +123,18 @@ void RaceRecord::lapDone(int race) {
 // The best time is saved in this frame, and ints are committed in theirs:
 // a record survives a crash in the very next frame.
 void RaceRecord::raceDone(int race) {
-    const LapManagerScript* lm = laps ? laps->getComponent<LapManagerScript>() : nullptr;
-    last.driven = last.won && lm && lm->drivenLaps() >= LapManagerScript::kRaceLaps;
     last.race = race;
-    last.timeMs = millis(time_);
+    // A win driven to the line is timed where the car crossed it, within the frame.
+    const auto* vehicles = engine().system<VehicleSystem>();
+    if (last.drivenWin() && FinishLine::player.crossed() && vehicles) {
+        const double crossed = FinishLine::player.time - vehicles->holdEnd();
+        if (crossed > 0 && crossed <= time_) last.seconds = static_cast<float>(crossed);
+    }
+    last.timeMs = millis(last.seconds);
     if (race >= 0) {
         Store& store = engine().store();
         last.bestBeforeMs = store.getInt(keys::BestTime[race]);
-        if (last.driven && better(last.timeMs, last.bestBeforeMs)) {
+        if (last.drivenWin() && better(last.timeMs, last.bestBeforeMs)) {
             store.setInt(keys::BestTime[race], last.timeMs);
             last.newRecord = true;
         }

@@ -19,9 +19,9 @@ class Text;
 struct RaceSummaryData {
     bool fresh = false;  // a race has ended and no result screen has shown it yet
     bool won = false;
-    bool driven = false;  // won by driving the three laps, not by the rewarded video
-    float seconds = 0;    // game time from GO to the outcome
-    int place = 0;        // 1 to 10
+    bool wonByVideo = false;  // won by the rewarded video's laps: no win bonus, no record
+    float seconds = 0;        // game time from GO to the outcome
+    int place = 0;            // 1 to 10
     int racers = 10;
     int points = 0;       // earned in the race scene, the win bonus included
     int race = -1;        // 0 to 7 (the race's selection); -1 in a scene that is none of the eight
@@ -30,13 +30,15 @@ struct RaceSummaryData {
     bool newRecord = false;
     float gapMetres = 0;  // a loss: how far the player was behind the winner; 0: not known
     float gapSeconds = 0; // the same at the player's average speed; 0: not known
+
+    // A win driven to the line: the only kind a record or a ghost is made of.
+    bool drivenWin() const { return won && !wonByVideo; }
 };
 
 class RaceRecord : public Behaviour {
 public:
     ObjectRef outcome;    // the object with the race's WinLooseScript
     ObjectRef placing;    // the object with the race's InfinityLoopAddScript
-    ObjectRef laps;       // the object with the race's LapManagerScript
     Ref<Text> clockText;  // the race time on the HUD, "1:23.4"
     Ref<Text> bestText;   // under it: "BEST 2:48.31", or "BEST --:--.--" before the first driven win
 

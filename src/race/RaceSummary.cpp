@@ -27,7 +27,7 @@ std::string seconds2(int ms) {
 }  // namespace
 
 std::string RaceSummary::recordLine(const RaceSummaryData& r) {
-    if (!r.driven || r.race < 0) return {};
+    if (!r.drivenWin() || r.race < 0) return {};
     if (r.newRecord)
         return r.bestBeforeMs > 0 ? "NEW RECORD, " + seconds2(r.bestBeforeMs - r.timeMs) + " FASTER" : "NEW RECORD";
     const std::string record = " (" + clock(static_cast<float>(r.bestBeforeMs) / 1000.0f) + ")";
@@ -56,10 +56,14 @@ void RaceSummary::start() {
         std::string points;
         if (show) {
             points = "POINTS +" + std::to_string(r.points);
-            if (r.won) points += "  (WIN BONUS +" + std::to_string(rewards::WinBonus) + ")";
+            if (r.wonByVideo)
+                points += "  (NO WIN BONUS)";
+            else if (r.won)
+                points += "  (WIN BONUS +" + std::to_string(rewards::WinBonus) + ")";
         }
         pointsText->setText(points);
     }
+    if (sublineText && show && r.wonByVideo) sublineText->setText("WON BY VIDEO");
     if (recordText) recordText->setText(show ? recordLine(r) : "");
     if (gapText) gapText->setText(show ? gapLine(r) : "");
 }

@@ -1,6 +1,7 @@
 // The result screen's account of the race just run: "TIME 2:48.31",
-// "PLACE 4th / 10" and "POINTS +60" (with the win bonus named on a win); on
-// a win driven to the line, "NEW RECORD" and by how much, or how far off the
+// "PLACE 4th / 10" and "POINTS +60" (with the win bonus named on a win, and
+// "WON BY VIDEO" on a win the rewarded video gave, which pays no bonus); on a
+// win driven to the line, "NEW RECORD" and by how much, or how far off the
 // record it was; on a loss, the gap to the winner. Shown once; after a chase,
 // or a second visit, the labels stay empty.
 #pragma once
@@ -20,6 +21,7 @@ public:
     Ref<Text> timeText;
     Ref<Text> placeText;
     Ref<Text> pointsText;
+    Ref<Text> sublineText;  // kept as authored, but "WON BY VIDEO" after a win the video gave
     Ref<Text> recordText;  // the won screen: the run against the race's record
     Ref<Text> gapText;     // the lost screen: the gap to the winner
 

@@ -92,7 +92,6 @@ void registerRaceTypes(TypeRegistry& r) {
     r.add<RaceRecord>("RaceRecord")
         .field("outcome", &RaceRecord::outcome)
         .field("placing", &RaceRecord::placing)
-        .field("laps", &RaceRecord::laps, Need::Optional)
         .field("clockText", &RaceRecord::clockText, Need::Optional)
         .field("bestText", &RaceRecord::bestText, Need::Optional);
     r.add<GhostCar>("GhostCar")
@@ -106,6 +105,7 @@ void registerRaceTypes(TypeRegistry& r) {
         .field("timeText", &RaceSummary::timeText, Need::Optional)
         .field("placeText", &RaceSummary::placeText, Need::Optional)
         .field("pointsText", &RaceSummary::pointsText, Need::Optional)
+        .field("sublineText", &RaceSummary::sublineText, Need::Optional)
         .field("recordText", &RaceSummary::recordText, Need::Optional)
         .field("gapText", &RaceSummary::gapText, Need::Optional);
 }

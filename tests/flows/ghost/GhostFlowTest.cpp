@@ -73,7 +73,7 @@ TEST_F(Ghost, TheNextRaceDrivesTheBestRunWithinThirtyCentimetresAndTouchesNothin
     GameObject* car = game.engine.findWithTag("Player");
     ASSERT_NE(car, nullptr);
     race(game, 400, [&](float) { truth.push_back(car->transform().position()); });
-    ASSERT_TRUE(lap::RaceRecord::last.driven);
+    ASSERT_TRUE(lap::RaceRecord::last.drivenWin());
     run(0.1f);
     GhostRun kept;
     std::string why;
