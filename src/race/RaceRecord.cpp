@@ -14,7 +14,6 @@
 #include "platform/vehicle/VehicleSystem.h"
 #include "race/FinishLine.h"
 #include "race/InfinityLoopAddScript.h"
-#include "race/LapColliderEnemy.h"
 #include "race/LapManagerScript.h"
 #include "race/RaceSummary.h"
 #include "race/StandingsPlace.h"
@@ -140,7 +139,7 @@ void RaceRecord::raceDone(int race) {
         }
     }
     // A loss: how far the winner was ahead along the road (+X) when it finished.
-    const GameObject* winner = LapColliderEnemy::lastFinisher.get();
+    const GameObject* winner = FinishLine::firstRival.car.get();
     const GameObject* player = engine().findWithTag(tags::Player);
     if (!last.won && winner && player) {
         const float behind = winner->transform().position().x - player->transform().position().x;
