@@ -228,6 +228,7 @@ int runApp(int argc, const char* const* argv) {
     Paths::content =
         opt.contentDir.empty() ? std::filesystem::path(LAPLINE_CONTENT_DIR) : std::filesystem::path(opt.contentDir);
     Paths::data = opt.dataDir.empty() ? Paths::defaultDataDir() : std::filesystem::path(opt.dataDir);
+    Paths::dataReadOnly = !opt.replay.empty();
 
     registerGeneratedContent();
     TypeRegistry registry;

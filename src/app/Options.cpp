@@ -31,15 +31,17 @@ const CLI::Validator kFinite(
 // A frame longer than the physics goes in one frame would play another game:
 // the world would fall behind the game's clock, and checkpoints passed inside a
 // frame would go unseen. Such deltas are refused rather than stretched.
+// A tiny one (1e-300, a denormal) would never add up to a --seconds limit.
 constexpr double kMaxDt = PhysicsWorld::kMaxSubSteps * static_cast<double>(PhysicsWorld::kFixedStep);
+constexpr double kMinDt = 1e-4;
 
 const CLI::Validator kFrameDelta(
     [](std::string& text) -> std::string {
         bool ok = false;
         const double v = finiteValue(text, ok);
-        if (ok && v > 0 && v <= kMaxDt + 1e-9) return {};
-        return "a frame delta goes from more than 0 up to " + std::to_string(kMaxDt).substr(0, 3) +
-               " s (physics advances at most that much a frame), not " + text;
+        if (ok && v >= kMinDt && v <= kMaxDt + 1e-9) return {};
+        return "a frame delta goes from 0.0001 s (a smaller one would take forever to add up) to " +
+               std::to_string(kMaxDt).substr(0, 3) + " s (physics advances at most that much a frame), not " + text;
     },
     "SECONDS");
 
@@ -58,7 +60,7 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
     app.add_option("--seconds", o.seconds, "Stop after this many seconds of run time")
         ->check(kFinite)
         ->check(CLI::NonNegativeNumber);
-    auto* dt = app.add_option("--dt", o.dt, "Frame delta of a headless run, seconds (default 1/60, at most 0.1)")
+    auto* dt = app.add_option("--dt", o.dt, "Frame delta of a headless run, seconds (default 1/60, 0.0001 to 0.1)")
                    ->check(kFrameDelta);
     auto* script = app.add_option("--script", o.script, "Feed input from this script file")->check(CLI::ExistingFile);
     auto* record =

@@ -5,6 +5,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "race/FinishLine.h"
 #include "race/WinLooseScript.h"
 
 #include <algorithm>
@@ -15,11 +16,10 @@ namespace lap {
 
 int LapManagerScript::lapPoint;
 int LapManagerScript::lapBoxPoint;
+int LapManagerScript::lapsDriven;
 
 namespace {
 
-constexpr int kBoxesPerLap = 5;
-constexpr int kLapsPerRace = 3;
 constexpr int kFinished = 5;
 constexpr int kLastLap = 2;
 constexpr float kBannerSeconds = 2.0f;
@@ -43,6 +43,8 @@ std::string_view compose(char (&buf)[48], std::string_view prefix, int n, std::s
 void LapManagerScript::start() {
     lapPoint = 0;
     lapBoxPoint = 0;
+    lapsDriven = 0;
+    FinishLine::reset();
     setActive(lapBox1, false);
     setActive(lapBox2, false);
     setActive(lapBox3, false);
@@ -94,6 +96,7 @@ void LapManagerScript::update() {
         default:
             if (lapBoxPoint >= kBoxesPerLap) {
                 lapPoint += 1;
+                lapsDriven += 1;
                 if (lapPoint <= kLastLap) startSequence(DisplayLap());
                 if (lapPoint == kLastLap) startSequence(DisplayLapFinal());
                 lapBoxPoint = 0;

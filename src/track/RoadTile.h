@@ -1,8 +1,8 @@
 // One ground tile's stretch of road, made from its centre line when the tile
 // starts: the surface (drawn by the tile's road object, whose texture follows
-// the selection), red and white kerbs, barrier walls on both sides, and the
-// walls again as a row of solid boxes that no car passes, and the field
-// beside it.
+// the selection), red and white kerbs and barrier walls on both sides, and
+// the field beside it. The walls' solid boxes, which no car passes, are laid
+// by the race's RaceRoad under every car, wherever the tile happens to be.
 #pragma once
 
 #include "platform/core/Component.h"
@@ -36,6 +36,11 @@ public:
 
     // The centre line, in the tile's own space.
     RoadLine line() const;
+    // The walls of both sides as solid boxes, in the tile's own space.
+    std::vector<WallBox> solidWalls() const;
+    // Metres: the solid wall stands well above the barrier one sees, so a car
+    // that hits it at speed is turned aside instead of riding up and over.
+    float solidWallHeight() const;
 
 private:
     std::string meshName(const char* part, const float* extra = nullptr, size_t extraCount = 0) const;

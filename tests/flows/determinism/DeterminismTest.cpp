@@ -34,10 +34,7 @@ std::string runInProcess(const std::vector<std::string>& args, const std::filesy
     std::fflush(stdout);
     dup2(saved, 1);
     close(saved);
-    std::ifstream in(out);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
+    return lap::testing::readFile(out);
 }
 
 struct WholeRun {
