@@ -3,7 +3,8 @@
 //   field_figures [--races 0-7] [--attempt N]
 //       the field with the player's car held out of the race behind the grid:
 //       passes among rivals, lead changes, the first-to-last gap at the finish,
-//       rival contacts over 5 km/h (and how many came in the first 15 s), the
+//       rival contacts over 5 km/h (touches of one pair within a second are
+//       one contact; how many came in the first 15 s), the
 //       winner and its time;
 //   field_figures --ladder [--races 0-7] [--attempt N]
 //       the lowest pace of the computer driver on the player's car that wins
@@ -52,6 +53,7 @@ constexpr float kDefaultTop = 150;   // km/h: the default computer driver on the
 constexpr float kDefaultGrip = 8.5f;  // m/s²
 constexpr float kDefaultBrake = 7;    // m/s²
 constexpr float kContactKmh = 5;
+constexpr double kSameContact = 1;  // seconds: touches of one pair closer together than this are one contact
 
 struct Game {
     TypeRegistry registry;
@@ -108,7 +110,8 @@ std::vector<Car> carsOf(Engine& e, bool withPlayer) {
 
 // Contacts between two of `cars` that began in this frame, at more than
 // kContactKmh of speed between them the frame before.
-int newContacts(Game& g, const std::vector<Car>& cars, std::set<std::pair<int, int>>& touching) {
+int newContacts(Game& g, const std::vector<Car>& cars, std::set<std::pair<int, int>>& touching,
+                std::map<std::pair<int, int>, double>& lastHit) {
     std::map<const btCollisionObject*, int> index;
     for (size_t i = 0; i < cars.size(); ++i)
         if (btRigidBody* b = g.physics.world().bodyOf(*cars[i].body)) index[b] = static_cast<int>(i);
@@ -125,8 +128,21 @@ int newContacts(Game& g, const std::vector<Car>& cars, std::set<std::pair<int, i
     int hits = 0;
     for (const auto& p : now)
         if (!touching.count(p)) {
+            const double now = g.engine.gameTime();
+            auto seen = lastHit.find(p);
+            const bool again = seen != lastHit.end() && now - seen->second < kSameContact;
+            lastHit[p] = now;
+            if (again) continue;
             const Vec3 rel = cars[p.first].lastVelocity - cars[p.second].lastVelocity;
-            if (glm::length(rel) * 3.6f > kContactKmh) ++hits;
+            if (glm::length(rel) * 3.6f > kContactKmh) {
+                ++hits;
+                if (std::getenv("FIELD_CONTACTS")) {
+                    const Vec3 a = cars[p.first].object->transform().position(), b = cars[p.second].object->transform().position();
+                    std::fprintf(stderr, "%.2f %s-%s %.1f km/h  dx %.1f dz %.1f  x %.0f\n", g.engine.gameTime(),
+                                 cars[p.first].name.c_str(), cars[p.second].name.c_str(), glm::length(rel) * 3.6f,
+                                 b.x - a.x, b.z - a.z, a.x);
+                }
+            }
         }
     touching = std::move(now);
     return hits;
@@ -170,12 +186,13 @@ Figures raceField(int race, int attempt, const fs::path& dir) {
     std::vector<std::vector<int>> ahead(n, std::vector<int>(n, 0));  // settled order of each pair
     int leader = -1;
     std::set<std::pair<int, int>> touching;
+    std::map<std::pair<int, int>, double> lastHit;
     double first = -1, last = -1;
     for (Car& c : cars) c.lastX = c.object->transform().position().x;
     for (int frame = 0; frame < 420 * 60; ++frame) {
         g.engine.frame(kDt);
         const double t = g.engine.gameTime();
-        const int hits = newContacts(g, cars, touching);
+        const int hits = newContacts(g, cars, touching, lastHit);
         f.contacts += hits;
         if (t < 15) f.earlyContacts += hits;
         size_t finished = 0;
@@ -193,6 +210,20 @@ Figures raceField(int race, int attempt, const fs::path& dir) {
                     first = c.finish;
                     f.winner = c.name;
                 }
+        }
+        if (const char* pair = std::getenv("FIELD_PAIR"); pair && frame % 60 == 0) {
+            const std::string ab = pair;
+            const Car *ca = nullptr, *cb = nullptr;
+            for (const Car& c : cars) {
+                if (ab.rfind(c.name + "-", 0) == 0) ca = &c;
+                if (ab.size() > c.name.size() && ab.compare(ab.size() - c.name.size(), c.name.size(), c.name) == 0) cb = &c;
+            }
+            if (ca && cb && road) {
+                const Vec3 pa = ca->object->transform().position(), pb = cb->object->transform().position();
+                std::fprintf(stderr, "%5.1f gap %6.1f  lat %5.1f %5.1f  kmh %5.1f %5.1f\n", t, pb.x - pa.x,
+                             road->road().lateral(pa), road->road().lateral(pb), glm::length(ca->body->velocity()) * 3.6f,
+                             glm::length(cb->body->velocity()) * 3.6f);
+            }
         }
         if (frame % 30 == 0) {
             // Passes: a pair's order flips and the new front car is clear by a metre.
@@ -223,6 +254,12 @@ Figures raceField(int race, int attempt, const fs::path& dir) {
             for (const Car& c : cars) last = std::max(last, c.finish);
             break;
         }
+    }
+    if (std::getenv("FIELD_ORDER")) {
+        std::vector<std::pair<double, std::string>> order;
+        for (const Car& c : cars) order.emplace_back(c.finish, c.name);
+        std::sort(order.begin(), order.end());
+        for (auto& o : order) std::fprintf(stderr, "race%d %s %.1f\n", race, o.second.c_str(), o.first);
     }
     f.winnerTime = first;
     if (last > 0) f.gap = last - first;

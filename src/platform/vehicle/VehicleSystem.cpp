@@ -213,6 +213,10 @@ struct VehicleSystem::Impl {
             goal.lane = ai->lane;
             goal.cornerGrip = ai->cornerGrip;
             goal.brakeDecel = ai->brakeDecel;
+            goal.lineWidth = ai->lineWidth;
+            goal.consistency = ai->consistency;
+            goal.defend = ai->defend;
+            goal.seed = static_cast<uint32_t>(ai->seed);
             raceTraffic(goal, car, fwdKmh);
             return ai->driver_.drive(state, goal, dt);
         }
