@@ -6,9 +6,9 @@
 //       rival contacts over 5 km/h (touches of one pair within a second are
 //       one contact; how many came in the first 15 s), the
 //       winner and its time;
-//   field_figures --ladder [--races 0-7] [--attempt N]
+//   field_figures --ladder [--races 0-7] [--attempt N] [--attempts 3]
 //       the lowest pace of the computer driver on the player's car that wins
-//       each race. Pace p drives at p times the default driver's top speed and
+//       each race in most of the attempts N, N+1... Pace p drives at p times the default driver's top speed and
 //       plans every bend and every braking at p times its speed (grip and
 //       braking times p squared).
 // Every run is a child process of its own (the game keeps class-wide state),
@@ -340,7 +340,7 @@ fs::path scratch(const std::string& name) {
 
 int main(int argc, char** argv) {
     bool ladder = false;
-    int from = 0, to = 7, attempt = 0, jobs = 8;
+    int from = 0, to = 7, attempt = 0, jobs = 8, attempts = 3;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--ladder") {
@@ -349,10 +349,12 @@ int main(int argc, char** argv) {
             if (std::sscanf(argv[++i], "%d-%d", &from, &to) == 1) to = from;
         } else if (a == "--attempt" && i + 1 < argc) {
             attempt = std::atoi(argv[++i]);
+        } else if (a == "--attempts" && i + 1 < argc) {
+            attempts = std::max(1, std::atoi(argv[++i]));
         } else if (a == "-j" && i + 1 < argc) {
             jobs = std::max(1, std::atoi(argv[++i]));
         } else {
-            std::fprintf(stderr, "usage: field_figures [--ladder] [--races A-B] [--attempt N] [-j N]\n");
+            std::fprintf(stderr, "usage: field_figures [--ladder [--attempts N]] [--races A-B] [--attempt N] [-j N]\n");
             return 2;
         }
     }
@@ -381,31 +383,40 @@ int main(int argc, char** argv) {
     std::vector<float> paces;
     for (int k = 0; k <= 16; ++k) paces.push_back(0.55f + 0.05f * static_cast<float>(k));
     const int per = static_cast<int>(paces.size());
-    std::vector<std::string> runs = inChildren(races * per, jobs, [&](int i) {
-        const int race = from + i / per;
+    const int runsPerRace = per * attempts;
+    std::vector<std::string> runs = inChildren(races * runsPerRace, jobs, [&](int i) {
+        const int race = from + i / runsPerRace;
         const float pace = paces[static_cast<size_t>(i % per)];
+        const int a = attempt + (i % runsPerRace) / per;
         const fs::path dir = scratch("ladder" + std::to_string(i));
         double seconds = 0;
-        const int r = raceLadder(race, attempt, pace, dir, seconds);
+        const int r = raceLadder(race, a, pace, dir, seconds);
         fs::remove_all(dir);
         char line[64];
         std::snprintf(line, sizeof line, "%d %.1f", r, seconds);
         return std::string(line);
     });
-    std::printf("attempt %d: lowest winning pace of the computer driver on the player's car\n", attempt);
-    std::printf("race   lowest  steady   wins at (W) and losses (.) from pace %.2f in steps of 0.05\n", paces[0]);
+    std::printf("attempts %d to %d: lowest pace of the computer driver on the player's car that wins\n", attempt,
+                attempt + attempts - 1);
+    std::printf("race   lowest  steady   attempts won at each pace from %.2f in steps of 0.05\n", paces[0]);
     for (int race = from; race <= to; ++race) {
         std::string marks;
         float lowest = -1, steady = -1;
-        for (int k = 0; k < per; ++k) {
+        std::vector<int> wins(static_cast<size_t>(per), 0);
+        for (int k = 0; k < runsPerRace; ++k) {
             int r = -1;
-            double s = 0;
-            std::sscanf(runs[static_cast<size_t>((race - from) * per + k)].c_str(), "%d %lf", &r, &s);
-            marks += r == 1 ? 'W' : r == 0 ? '.' : '?';
-            if (r == 1 && lowest < 0) lowest = paces[static_cast<size_t>(k)];
+            double sec = 0;
+            std::sscanf(runs[static_cast<size_t>((race - from) * runsPerRace + k)].c_str(), "%d %lf", &r, &sec);
+            wins[static_cast<size_t>(k % per)] += r == 1;
         }
-        // The pace from which on every faster one wins too.
-        for (int k = per - 1; k >= 0 && marks[static_cast<size_t>(k)] == 'W'; --k) steady = paces[static_cast<size_t>(k)];
+        // Won in most attempts: the lowest such pace, and the one from which on every faster one is too.
+        for (int k = 0; k < per; ++k) {
+            const bool most = 2 * wins[static_cast<size_t>(k)] > attempts;
+            marks += static_cast<char>('0' + wins[static_cast<size_t>(k)]);
+            if (most && lowest < 0) lowest = paces[static_cast<size_t>(k)];
+        }
+        for (int k = per - 1; k >= 0 && 2 * wins[static_cast<size_t>(k)] > attempts; --k)
+            steady = paces[static_cast<size_t>(k)];
         std::printf("race%d   %5.2f   %5.2f    %s\n", race, lowest, steady, marks.c_str());
     }
     return 0;

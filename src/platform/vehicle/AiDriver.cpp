@@ -21,6 +21,7 @@ constexpr float kBrakeDecel = 6;                   // m/s² the plan counts on w
 constexpr float kStuckSpeed = 3;                   // km/h
 constexpr float kStuckTime = 1;                    // seconds without progress
 constexpr float kReverseTime = 1.2f;               // seconds of backing off
+constexpr float kBlockedTime = 1.5f;               // seconds held up at a standstill before it backs off
 constexpr float kLaneRate = 2.5f;                  // metres per second it moves across
 constexpr float kPassGap = 3.0f;                   // metres sideways it keeps from a car it passes
 constexpr float kTurnMargin = 0.85f;               // share of the car's tightest turn it plans with
@@ -42,6 +43,8 @@ constexpr float kEase = 0.04f;                     // share of its pace it gives
 constexpr float kEaseFrom = 30;                    // metres back the nearest car is when it begins to ease
 constexpr float kEaseSpan = 60;                    // metres more until it eases fully
 constexpr float kTrafficReach = 18;                // metres: a car this near makes it hold its line
+constexpr float kBoostCeiling = 0.96f;             // share of the car's own top speed a wake or a push reaches
+constexpr float kEdgeOut = 14;                     // km/h it creeps at to get out from behind a car in its way
 constexpr float kPassPush = 0.07f;                 // share of pace more while it goes by a car
 constexpr float kPassReach = 10;                   // metres ahead, and 0.3 s of its travel, a car is passed from
 constexpr float kPassHold = 2.5f;                  // seconds it keeps to the side it chose to pass on
@@ -291,7 +294,9 @@ void AiDriver::planPath(const AiCarState& car, const AiGoal& goal, float dt, flo
         if (std::fabs(oAcross - across) > kInLine) continue;
         const float gap = ahead - kCarLength - kKeepGap - kHeadway * v;
         const float ov = std::max(0.0f, o.speed) / 3.6f;
-        const float keep = gap > 0 ? ov + std::sqrt(2 * kFollowDecel * gap) : ov + gap * 1.5f;
+        float keep = gap > 0 ? ov + std::sqrt(2 * kFollowDecel * gap) : ov + gap * 1.5f;
+        // Behind a car that has stopped, it edges out past it instead of waiting behind it.
+        if (passSide_ != 0 && ahead > kCarLength + 1) keep = std::max(keep, kEdgeOut / 3.6f);
         follow = std::min(follow, keep * 3.6f);
     }
 
@@ -321,7 +326,10 @@ void AiDriver::planPath(const AiCarState& car, const AiGoal& goal, float dt, flo
     const float grip = std::max(goal.cornerGrip * pace * pace, 1.0f), decel = std::max(goal.brakeDecel, 1.0f);
     const float horizon = v * v / (2 * decel) + 40;
     float dist = segLen - along;
-    float allowed = goal.topSpeed * pace * (draftTime_ > 0 ? 1 + kDraftGain : 1.0f) / 3.6f;
+    float allowed = goal.topSpeed * pace * (draftTime_ > 0 ? 1 + kDraftGain : 1.0f);
+    // Pulled along or pushing, still short of what the car itself can do.
+    if (goal.carTop > 0) allowed = std::min(allowed, std::max(goal.topSpeed, kBoostCeiling * goal.carTop));
+    allowed /= 3.6f;
     for (long k = index_ + 1; dist < horizon && k < index_ + 200; ++k) {
         if (!path.repeats && k + 1 >= path.n) break;
         const Vec3 p0 = path.at(k - 1), p1 = path.at(k), p2 = path.at(k + 1);
@@ -340,6 +348,12 @@ void AiDriver::planPath(const AiCarState& car, const AiGoal& goal, float dt, flo
         dist += l2;
     }
     desired = std::min({desired, allowed * 3.6f, follow});
+    // Held at a standstill nose to tail behind a car that does not move: back off to get round it.
+    blockedTime_ = follow < kStuckSpeed && car.speed < kStuckSpeed ? blockedTime_ + dt : 0;
+    if (blockedTime_ > kBlockedTime && reverseTime_ <= 0) {
+        blockedTime_ = 0;
+        reverseTime_ = kReverseTime;
+    }
 }
 
 void AiDriver::updateForm(const AiGoal& goal, float dt) {

@@ -30,6 +30,7 @@ struct AiGoal {
     bool loop = true;                   // after the last point comes the first
     const Vec3* target = nullptr;       // followed instead of a route when set
     float topSpeed = 120;               // km/h
+    float carTop = 0;                   // km/h the car itself can do; 0 when unknown
     float lookAhead = 8;                // metres: a point this close counts as reached
 
     // A road route instead of `route`: world points in order; when `repeat`
@@ -72,7 +73,7 @@ public:
         index_ = -1;
         laneSet_ = false;
         passSide_ = 0;
-        stuckTime_ = reverseTime_ = troubleTime_ = 0;
+        stuckTime_ = reverseTime_ = troubleTime_ = blockedTime_ = 0;
     }
     // Its share of its own pace now (1, or less during a lapse).
     float form() const { return form_; }
@@ -94,6 +95,7 @@ private:
     float stuckTime_ = 0;
     float reverseTime_ = 0;
     float troubleTime_ = 0;
+    float blockedTime_ = 0;  // seconds held up at a standstill by a car in its way
     float lane_ = 0;
     bool laneSet_ = false;
     float draftTime_ = 0;  // seconds of pull left from the wake of a car ahead

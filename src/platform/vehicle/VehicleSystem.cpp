@@ -238,6 +238,7 @@ struct VehicleSystem::Impl {
         goal.steerLock = steeringLock(vc, fwdKmh);
         goal.turnYaw = std::max(vc.turnGrip, 0.1f);
         goal.turnFalloff = std::max(vc.steerFalloffSpeed, 0.0f) / 3.6f;
+        goal.carTop = vc.topSpeed;
         goal.others = traffic.data();
         goal.otherCount = static_cast<int>(traffic.size());
     }

@@ -49,7 +49,11 @@ void expectTheResultScreenTellsTheResult(const GameRun& r) {
     const long firstPlace = r.find("label ResultPlace \"PLACE 1st / 10\"", shown);
     if (win >= 0) {
         EXPECT_GE(firstPlace, 0) << "a win is first place";
-        EXPECT_GE(r.find("label ResultPoints \"POINTS +50  (WIN BONUS +50)\"", shown), 0);
+        // The win bonus, and 10 more for each ramp the driver flies on its way past a rival.
+        const long points = r.findPrefix("label ResultPoints \"POINTS +", shown);
+        ASSERT_GE(points, 0);
+        EXPECT_TRUE(r.events[static_cast<size_t>(points)].text.ends_with("0  (WIN BONUS +50)\""))
+            << r.events[static_cast<size_t>(points)].text;
         // The win bonus is paid into the saved balance (a ramp on the way may add its 10).
         EXPECT_GE(r.storedInt("PointCount"), 50);
     } else {
