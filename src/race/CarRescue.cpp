@@ -10,6 +10,7 @@
 #include "platform/physics/RigidBody.h"
 #include "platform/vehicle/AiVehicleController.h"
 #include "platform/vehicle/VehicleController.h"
+#include "platform/vehicle/VehicleSystem.h"
 #include "race/RaceRoad.h"
 #include "state/Tags.h"
 
@@ -34,6 +35,10 @@ void CarRescue::start() {
 }
 
 void CarRescue::update() {
+    if (fieldHeld(engine())) {
+        for (Watched& w : cars_) w.tipped = w.outside = w.wedged = 0;
+        return;
+    }
     const float dt = engine().deltaTime();
     const RaceRoad* rr = road ? road->getComponent<RaceRoad>() : nullptr;
     const LapRoad* lap = rr && !rr->road().empty() ? &rr->road() : nullptr;
@@ -43,14 +48,19 @@ void CarRescue::update() {
         const Transform& t = rb->transform();
         w.tipped = t.up().y < kTippedUp ? w.tipped + dt : 0;
         w.outside = lap && std::fabs(lap->lateral(t.position())) > outside ? w.outside + dt : 0;
-        // Nose to a wall in a bend: standing, and turned more than 25 degrees off the road.
-        const bool still = glm::length(rb->velocity()) < kStillSpeed;
-        const bool turnedAway = lap && glm::dot(t.forward(), lap->direction(t.position().x)) < kTurnedAway;
-        w.wedged = still && turnedAway ? w.wedged + dt : 0;
-        bool lost = t.position().y < floorY || w.tipped > tippedSeconds || w.outside > outsideSeconds ||
-                    w.wedged > wedgedSeconds;
-        if (const auto* ai = rb->gameObject().getComponent<AiVehicleController>())
-            lost = lost || (ai->enabled && ai->driver().troubleTime() > stuckSeconds);
+        bool lost = t.position().y < floorY || w.tipped > tippedSeconds || w.outside > outsideSeconds;
+        const auto* ai = rb->gameObject().getComponent<AiVehicleController>();
+        const bool computer = (ai && ai->enabled) ||
+                              (rb->gameObject().compareTag(tags::Player) && engine().input().autodrive);
+        if (computer) {
+            // Nose to a wall in a bend: standing, and turned more than 25 degrees off the road.
+            const bool still = glm::length(rb->velocity()) < kStillSpeed;
+            const bool turnedAway = lap && glm::dot(t.forward(), lap->direction(t.position().x)) < kTurnedAway;
+            w.wedged = still && turnedAway ? w.wedged + dt : 0;
+            lost = lost || w.wedged > wedgedSeconds || (ai && ai->enabled && ai->driver().troubleTime() > stuckSeconds);
+        } else {
+            w.wedged = 0;
+        }
         if (!lost) continue;
         putBack(*rb);
         w.tipped = w.outside = w.wedged = 0;

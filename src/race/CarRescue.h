@@ -1,9 +1,12 @@
-// The last guard of a race: a car that has fallen below the world, has
-// lain on its roof or side for more than two seconds, has been thrown past
-// the walls, has stood still nose to a wall (turned away from the road) for
-// a few seconds, or (driven by the computer) has been stuck for several seconds, is put back on the road at
-// the last point it reached, facing along the road and standing still. The
-// player's car goes to its respawn point instead, when it has one.
+// The last guard of a race: a car that has fallen below the world, has been
+// thrown past the walls, or has lain on its roof or side for more than two
+// seconds is put back on the road at the last point it reached, facing along
+// the road and standing still; the player's car goes to its respawn point
+// instead, when it has one. Those are the only cases in which the game moves
+// the player's car: one stopped against a wall or standing still is the
+// player's to put back (R, Y, RESPAWN). A computer driver is also put back
+// when it has stood nose to a wall or been stuck for a few seconds. Nothing is
+// watched while the field stands on the grid.
 #pragma once
 
 #include "platform/core/Component.h"
@@ -24,7 +27,7 @@ public:
     float stuckSeconds = 6;    // a computer driver stuck longer than this
     float outside = 15;        // metres from the centre line: past the walls
     float outsideSeconds = 1;  // past the walls longer than this
-    float wedgedSeconds = 4;   // standing still, turned away from the road, longer than this
+    float wedgedSeconds = 4;   // a computer driver standing still turned away from the road longer than this
 
     void start() override;
     void update() override;

@@ -15,6 +15,7 @@ namespace lap {
 
 int LapManagerScript::lapPoint;
 int LapManagerScript::lapBoxPoint;
+int LapManagerScript::lapsDriven;
 
 namespace {
 
@@ -41,6 +42,7 @@ std::string_view compose(char (&buf)[48], std::string_view prefix, int n, std::s
 void LapManagerScript::start() {
     lapPoint = 0;
     lapBoxPoint = 0;
+    lapsDriven = 0;
     FinishLine::reset();
     setActive(lapBox1, false);
     setActive(lapBox2, false);
@@ -93,6 +95,7 @@ void LapManagerScript::update() {
         default:
             if (lapBoxPoint >= kBoxesPerLap) {
                 lapPoint += 1;
+                lapsDriven += 1;
                 if (lapPoint <= kLastLap) startSequence(DisplayLap());
                 if (lapPoint == kLastLap) startSequence(DisplayLapFinal());
                 lapBoxPoint = 0;

@@ -10,6 +10,7 @@
 #include "platform/ui/Text.h"
 #include "platform/vehicle/AiVehicleController.h"
 #include "race/FinishLine.h"
+#include "race/LapManagerScript.h"
 #include "state/Rewards.h"
 #include "state/SceneIndex.h"
 #include "state/Tags.h"
@@ -53,8 +54,11 @@ void WinLooseScript::showOutcome(bool won) {
         winLoosePanel->setActive(true);
         if (auto* label = winLoosePanel->getComponentInChildren<Text>()) label->setText(won ? "WINNER" : "LOOSER");
     }
-    // A won race pays its bonus into the balance the point keeper stores.
-    if (won) GameManagerScript::pointCount += rewards::WinBonus;
+    // A won race pays its bonus into the balance the point keeper stores, but
+    // only for three laps driven: the rewarded video wins the race for free,
+    // and paying for it would buy a car for a few presses of a button.
+    wonByVideo_ = won && LapManagerScript::lapsDriven < LapManagerScript::kLapsPerRace;
+    if (won && !wonByVideo_) GameManagerScript::pointCount += rewards::WinBonus;
     outcome_ = won ? 1 : 2;
     startSequence(won ? WinGame() : LooseGame());
     startSequence(PanelOffZone());

@@ -6,9 +6,11 @@
 #include "menus/ControlsHint.h"
 #include "menus/EndPanel.h"
 #include "menus/GateCountText.h"
+#include "menus/GhostSwitch.h"
 #include "menus/MainPanel.h"
 #include "menus/Menu.h"
 #include "menus/PauseMenuScript.h"
+#include "menus/RecordsCard.h"
 #include "menus/RunAgain.h"
 #include "menus/TapPlayScript.h"
 #include "menus/VolumeScripts.h"
@@ -46,10 +48,19 @@ void registerMenuTypes(TypeRegistry& r) {
         .handler("ShowRewardedVideo", &AdCall::ShowRewardedVideo);
     r.add<BackKey>("BackKey").field("sceneNum", &BackKey::sceneNum);
     r.add<RunAgain>("RunAgain").field("sceneNum", &RunAgain::sceneNum).handler("Again", &RunAgain::Again);
-    r.add<ControlsHint>("ControlsHint").field("panel", &ControlsHint::panel).field("seconds", &ControlsHint::seconds);
+    r.add<ControlsHint>("ControlsHint")
+        .field("panel", &ControlsHint::panel)
+        .field("seconds", &ControlsHint::seconds)
+        .field("untilGo", &ControlsHint::untilGo);
     r.add<GateCountText>("GateCountText")
         .field("countText", &GateCountText::countText)
         .field("gates", &GateCountText::gates);
+    r.add<RecordsCard>("RecordsCard")
+        .field("panel", &RecordsCard::panel)
+        .field("times", &RecordsCard::times)
+        .handler("RecordsOn", &RecordsCard::RecordsOn)
+        .handler("RecordsOff", &RecordsCard::RecordsOff);
+    r.add<GhostSwitch>("GhostSwitch").field("label", &GhostSwitch::label).handler("Toggle", &GhostSwitch::Toggle);
 }
 
 }  // namespace lap

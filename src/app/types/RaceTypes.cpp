@@ -3,11 +3,13 @@
 #include "race/ChessTrig.h"
 #include "race/ChessingScript.h"
 #include "race/EnemyCanvas.h"
+#include "race/GhostCar.h"
 #include "race/InfinityLoopAddScript.h"
 #include "race/LapCollider.h"
 #include "race/LapColliderEnemy.h"
 #include "race/LapManagerScript.h"
 #include "race/CarRescue.h"
+#include "race/RaceCountdown.h"
 #include "race/RaceField.h"
 #include "race/RaceRecord.h"
 #include "race/RaceRoad.h"
@@ -99,11 +101,30 @@ void registerRaceTypes(TypeRegistry& r) {
         .field("placing", &StandingsPlace::placing)
         .field("label", &StandingsPlace::label)
         .field("racer", &StandingsPlace::racer);
-    r.add<RaceRecord>("RaceRecord").field("outcome", &RaceRecord::outcome).field("placing", &RaceRecord::placing);
+    r.add<RaceCountdown>("RaceCountdown")
+        .field("label", &RaceCountdown::label)
+        .field("from", &RaceCountdown::from)
+        .field("stepSeconds", &RaceCountdown::stepSeconds)
+        .field("goSeconds", &RaceCountdown::goSeconds);
+    r.add<RaceRecord>("RaceRecord")
+        .field("outcome", &RaceRecord::outcome)
+        .field("placing", &RaceRecord::placing)
+        .field("clockText", &RaceRecord::clockText, Need::Optional)
+        .field("bestText", &RaceRecord::bestText, Need::Optional);
+    r.add<GhostCar>("GhostCar")
+        .field("record", &GhostCar::record)
+        .field("model", &GhostCar::model)
+        .field("alpha", &GhostCar::alpha)
+        .field("tint", &GhostCar::tint)
+        .field("hideMetres", &GhostCar::hideMetres)
+        .field("fadeMetres", &GhostCar::fadeMetres);
     r.add<RaceSummary>("RaceSummary")
         .field("timeText", &RaceSummary::timeText, Need::Optional)
         .field("placeText", &RaceSummary::placeText, Need::Optional)
-        .field("pointsText", &RaceSummary::pointsText, Need::Optional);
+        .field("pointsText", &RaceSummary::pointsText, Need::Optional)
+        .field("sublineText", &RaceSummary::sublineText, Need::Optional)
+        .field("recordText", &RaceSummary::recordText, Need::Optional)
+        .field("gapText", &RaceSummary::gapText, Need::Optional);
 }
 
 }  // namespace lap

@@ -25,6 +25,8 @@ protected:
 
 private:
     friend class VehicleSystem;
+    // Takes up its place behind the car; `dt` seconds of game time since the last step.
+    void follow(float dt);
     bool tracked_ = false;  // known to the vehicle package
     bool placed_ = false;   // has taken up its place once
     float yaw_ = 0;         // radians, the heading it follows from

@@ -1,9 +1,8 @@
-// Cars and chase cameras join the vehicle package of their engine, if it has
-// one, when they are attached; the Bullet vehicle is built on the next step.
+// Cars join the vehicle package of their engine, if it has one, when they are
+// attached; the Bullet vehicle is built on the next step.
 #include "platform/vehicle/VehicleController.h"
 
 #include "platform/core/Engine.h"
-#include "platform/vehicle/VehicleCamera.h"
 #include "platform/vehicle/VehicleSystem.h"
 
 namespace lap {
@@ -14,15 +13,6 @@ void VehicleController::onAttach() {
 
 void VehicleController::onDetach() {
     if (!car_) return;
-    if (auto* s = engine().system<VehicleSystem>()) s->removed(*this);
-}
-
-void VehicleCamera::onAttach() {
-    if (auto* s = engine().system<VehicleSystem>()) s->added(*this);
-}
-
-void VehicleCamera::onDetach() {
-    if (!tracked_) return;
     if (auto* s = engine().system<VehicleSystem>()) s->removed(*this);
 }
 

@@ -3,7 +3,8 @@
 // from a standstill, steering whose authority falls smoothly with speed so a
 // tap is a lane change at any speed, and wheels that centre when nobody
 // drives. Off the ground the car is kept flying straight and level, so that
-// ramp flights land on four wheels.
+// ramp flights land on four wheels. Chase cameras place themselves after each
+// step (VehicleCamera.cpp).
 #include "platform/vehicle/VehicleSystem.h"
 
 #include "platform/core/DetMath.h"
@@ -116,12 +117,6 @@ GameObject* findBelow(GameObject& o, std::string_view name) {
         if (GameObject* f = findBelow(*c, name)) return f;
     }
     return nullptr;
-}
-
-float wrapPi(float a) {
-    while (a > kPi) a -= 2 * kPi;
-    while (a < -kPi) a += 2 * kPi;
-    return a;
 }
 
 }  // namespace
@@ -243,11 +238,12 @@ struct VehicleSystem::Impl {
         goal.otherCount = static_cast<int>(traffic.size());
     }
 
-    void control(Car& car, const DriveInput& in, float fwdKmh, float dt) {
+    // `held`: standing on the grid, braked, whatever the input says.
+    void control(Car& car, const DriveInput& in, float fwdKmh, float dt, bool held) {
         const VehicleController& vc = *car.vc;
         btRaycastVehicle& v = *car.vehicle;
-        float force = 0, brake = 0;
-        const bool driven = vc.controlEnabled && vc.enabled;
+        float force = 0, brake = held ? vc.brakeForce : 0;
+        const bool driven = vc.controlEnabled && vc.enabled && !held;
         // With nobody driving, the wheel comes back to centre as it would when let go.
         const float steerIn = driven ? std::clamp(in.steer, -1.0f, 1.0f) : 0.0f;
         const float step = kSteerRate * dt;
@@ -316,34 +312,6 @@ struct VehicleSystem::Impl {
                 wt.setRotation(ct.rotation() * q);
             }
         }
-    }
-
-    void follow(Engine& engine, VehicleCamera& cam, float dt) {
-        GameObject* target = cam.target.get();
-        if (!target) {
-            if (!cam.follow_ || !cam.follow_->activeInHierarchy() || cam.followEpoch_ != engine.activationEpoch()) {
-                cam.follow_ = engine.findWithTag("Player");
-                cam.followEpoch_ = engine.activationEpoch();
-            }
-            target = cam.follow_.get();
-        }
-        if (!target) return;
-        // Placed from the pose the target is drawn at, so the two move as one on screen.
-        const Transform& tt = target->transform();
-        const Vec3 at = tt.renderPosition();
-        const Vec3 f = tt.renderRotation() * kForward;
-        const float heading = (f.x * f.x + f.z * f.z > 1e-6f) ? det::atan2(f.x, f.z) : cam.yaw_;
-        if (!cam.placed_) {
-            cam.yaw_ = heading;
-            cam.placed_ = true;
-        } else if (dt > 0) {
-            cam.yaw_ =
-                wrapPi(cam.yaw_ + wrapPi(heading - cam.yaw_) * (1 - std::exp(-std::max(cam.smoothing, 0.0f) * dt)));
-        }
-        const Vec3 back(std::sin(cam.yaw_), 0, std::cos(cam.yaw_));
-        Transform& t = cam.transform();
-        t.setPosition(at - back * cam.distance + Vec3(0, cam.height, 0));
-        t.lookAt(at + Vec3(0, cam.lookHeight, 0));
     }
 };
 
@@ -422,6 +390,7 @@ void VehicleSystem::beforeStep(Engine& engine, float dt) {
         });
         m.scanned = true;
     }
+    const bool held = holding(engine);
     m.traffic.clear();
     for (auto& cp : m.cars)
         if (cp->rb && cp->acting) {
@@ -445,7 +414,10 @@ void VehicleSystem::beforeStep(Engine& engine, float dt) {
         m.tune(car);
         const btRigidBody* body = m.world.bodyOf(*car.rb);
         const float fwdKmh = body->getWorldTransform().getBasis().getColumn(2).dot(body->getLinearVelocity()) * 3.6f;
-        m.control(car, m.driverInput(engine, *this, car, fwdKmh, dt), fwdKmh, dt);
+        if (held)
+            m.control(car, DriveInput{}, fwdKmh, dt, true);
+        else
+            m.control(car, m.driverInput(engine, *this, car, fwdKmh, dt), fwdKmh, dt, false);
     }
 }
 
@@ -455,7 +427,7 @@ void VehicleSystem::afterStep(Engine& engine, float dt) {
         if (car->acting) m.placeWheels(*car);
     for (Handle h : m.cameras) {
         auto* cam = static_cast<VehicleCamera*>(static_cast<Component*>(HandleTable::get(h)));
-        if (cam && cam->enabled && cam->objectActive()) m.follow(engine, *cam, dt);
+        if (cam && cam->enabled && cam->objectActive()) cam->follow(dt);
     }
     if (speedTrace_ && engine.tracing()) {
         const auto second = static_cast<long long>(std::floor(engine.gameTime() + 1e-6));
@@ -469,6 +441,11 @@ void VehicleSystem::afterStep(Engine& engine, float dt) {
                 }
         }
     }
+}
+
+bool fieldHeld(const Engine& engine) {
+    const auto* vehicles = engine.system<VehicleSystem>();
+    return vehicles && vehicles->holding(engine);
 }
 
 }  // namespace lap

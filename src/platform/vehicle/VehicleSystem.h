@@ -8,6 +8,7 @@
 #include "platform/core/Engine.h"
 #include "platform/physics/PhysicsWorld.h"
 
+#include <limits>
 #include <memory>
 
 namespace lap {
@@ -25,6 +26,15 @@ public:
     void beforeStep(Engine& engine, float gameDelta) override;
     void afterStep(Engine& engine, float gameDelta) override;
     void bodyRemoving(RigidBody& rb) override;
+    void sceneUnloading(Engine&) override { holdEnd_ = -std::numeric_limits<double>::infinity(); }
+
+    // The grid: every car stands held until the engine's game time reaches
+    // `gameTime` (seconds): full brake, wheels straight, and no driver asked,
+    // so the player's keys do nothing yet and a computer driver's own clocks
+    // stand still too. Forgotten when the scene unloads.
+    void holdUntil(double gameTime) { holdEnd_ = gameTime; }
+    double holdEnd() const { return holdEnd_; }
+    bool holding(const Engine& engine) const { return engine.gameTime() < holdEnd_; }
 
     // A trace line "speed <object> <km/h>" once a second of game time for the
     // car tagged "Player", while the engine traces.
@@ -44,6 +54,11 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
     bool speedTrace_ = false;
+    double holdEnd_ = -std::numeric_limits<double>::infinity();
 };
+
+// For behaviours: whether the field stands held on the grid in this frame
+// (false in an engine without the vehicle package).
+bool fieldHeld(const Engine& engine);
 
 }  // namespace lap

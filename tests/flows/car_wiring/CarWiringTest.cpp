@@ -26,15 +26,15 @@ protected:
 };
 
 TEST_F(CarWiring, TheRespawnButtonIsThereFromTheStartAndRPutsTheCarOnTheLastMarkerTouched) {
-    // Autodrive down the track for 14 s (past the markers at 125 m and beyond), then R.
-    if (!start("0 autodrive on\n14 autodrive off\n14.5 key R\n")) return;
+    // Autodrive down the track for 14 s after GO (past the markers at 125 m and beyond), then R.
+    if (!start("0 autodrive on\n17 autodrive off\n17.5 key R\n")) return;
     GameObject* car = find("Race/Player");
     GameObject* button = find("Race/Canvas/RacePanel/RespawnButton");
     GameObject* restart = find("Race/RestartPos");
     ASSERT_TRUE(car && button && restart);
     run(1);
     EXPECT_TRUE(button->activeInHierarchy()) << "the start line is a respawn point";
-    run(13.45f);
+    run(16.45f);
     EXPECT_TRUE(button->activeInHierarchy());
     const float reached = car->transform().position().x;
     ASSERT_GT(reached, 300) << "the car drove past a few markers";

@@ -79,7 +79,7 @@ TEST_F(FrontFlow, TapGarageBuySelectionOneAndPlayItThroughTheLoadingScreenIntoIt
         {"label BalanceValue \"650\"", 0}, {"label PlayTimeValue \"01:02:05\"", 0},
         {"label Number \"8\"", 1},         {"label Total \"TOTAT POINT : 650\"", 1},
         {"store PointCount 450", 3},       {"label Total \"TOTAT POINT : 450\"", 3},
-        {"label Level \"7\"", 4},  // the car the garage called No. 7
+        {"label Level \"11\"", 4},  // selection 1 followed by the digit 1
     };
     for (const auto& s : shown) {
         const long i = r.findPrefix(s.label, at[static_cast<size_t>(s.after)]);

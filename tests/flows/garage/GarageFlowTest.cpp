@@ -49,7 +49,7 @@ TEST_F(GarageFlow, BrowseBuyAndPlayReachTheRaceOfTheBoughtSelection) {
                              "label Number \"6\"",
                              "label Number \"7\"",
                              "scene 4 loading",
-                             "label Level \"7\"",
+                             "label Level \"11\"",
                              "scene 8 race",
                              "label Points \"400\"",
                              "quit"};

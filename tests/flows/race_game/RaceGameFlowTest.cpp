@@ -49,11 +49,12 @@ void expectTheResultScreenTellsTheResult(const GameRun& r) {
     const long firstPlace = r.find("label ResultPlace \"PLACE 1st / 10\"", shown);
     if (win >= 0) {
         EXPECT_GE(firstPlace, 0) << "a win is first place";
-        // The win bonus, and 10 more for each ramp the driver flies on its way past a rival.
-        const long points = r.findPrefix("label ResultPoints \"POINTS +", shown);
-        ASSERT_GE(points, 0);
-        EXPECT_TRUE(r.events[static_cast<size_t>(points)].text.ends_with("0  (WIN BONUS +50)\""))
-            << r.events[static_cast<size_t>(points)].text;
+        // The race's points: the win bonus and 10 for each ramp flight.
+        bool paid = false;
+        for (int points : {50, 60, 70})
+            paid = paid ||
+                   r.find("label ResultPoints \"POINTS +" + std::to_string(points) + "  (WIN BONUS +50)\"", shown) >= 0;
+        EXPECT_TRUE(paid);
         // The win bonus is paid into the saved balance (a ramp on the way may add its 10).
         EXPECT_GE(r.storedInt("PointCount"), 50);
     } else {

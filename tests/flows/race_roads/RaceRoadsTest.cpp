@@ -151,10 +151,10 @@ TEST_F(RaceRoads, EveryRaceRunsOnARoadOfItsOwn) {
 }
 
 TEST_F(RaceRoads, ACarSteeredIntoTheWallStaysInsideItCrawlsOnTheGrassAndIsBackRacingSoonAfter) {
-    // Into the first bend of the forest road flat out, then hard right into the wall.
-    if (!start(3, "0 autodrive on\n9 autodrive off\n9 hold Up 4\n9 hold Right 4\n13.2 key R\n13.4 autodrive on\n"))
+    // Into the first bend of the forest road flat out (6 s after GO), then hard right into the wall.
+    if (!start(3, "0 autodrive on\n12 autodrive off\n12 hold Up 4\n12 hold Right 4\n16.2 key R\n16.4 autodrive on\n"))
         return;
-    run(9);
+    run(12);
     const LapRoad* lap = road();
     ASSERT_NE(lap, nullptr);
     float farthest = 0, slowestOnGrass = 1e9f;

@@ -1,0 +1,178 @@
+// A race as its player meets it, in-process with the shipped content and real
+// physics: the whole field held on the grid through "3", "2", "1" with the
+// controls card up, let go at once at GO, the race clock counting from there;
+// and the game moving the player's car only when it cannot go on.
+#include "app/App.h"
+#include "car/RestartPosition.h"
+#include "menus/ControlsHint.h"
+#include "platform/core/Engine.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/render/TexturePatterns.h"
+#include "platform/ui/Text.h"
+#include "platform/vehicle/VehicleController.h"
+#include "race/LapManagerScript.h"
+#include "race/RaceRecord.h"
+#include "race/RaceRoad.h"
+#include "race/WinLooseScript.h"
+#include "support/InProcessGame.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace lap {
+namespace {
+
+using lap::testing::InProcessGame;
+
+constexpr float kDt = 1.0f / 60;
+constexpr int kFirstRace = 7;
+constexpr float kGo = 3.0f;  // seconds of the countdown
+
+class PlayerRace : public ::testing::Test {
+protected:
+    void SetUp() override {
+        registerGeneratedTextures();
+        registerAllTypes(reg);
+        LapManagerScript::lapPoint = LapManagerScript::lapBoxPoint = 0;
+        WinLooseScript::winPoint = WinLooseScript::loosePoint = 0;
+        ControlsHint::shown = false;
+    }
+    bool start(InProcessGame& game, int scene, const std::string& script) {
+        std::string error;
+        const bool ok = game.start(scene, script, error);
+        EXPECT_TRUE(ok) << error;
+        return ok;
+    }
+    static void run(Engine& e, float seconds) {
+        for (int n = static_cast<int>(std::lround(seconds / kDt)); n > 0; --n) e.frame(kDt);
+    }
+    TypeRegistry reg;
+};
+
+std::vector<GameObject*> cars(Engine& e) {
+    std::vector<GameObject*> all;
+    e.forEach<VehicleController>([&](VehicleController& vc) { all.push_back(&vc.gameObject()); });
+    return all;
+}
+
+TEST_F(PlayerRace, TheCountdownHoldsTheWholeFieldOnTheGridAndTheRaceClockStartsAtGo) {
+    InProcessGame game(LAPLINE_CONTENT_DIR, reg);
+    // The player is on the throttle from the first frame, as an eager player is.
+    if (!start(game, kFirstRace, "0 hold Up 20\n")) return;
+    Engine& e = game.engine;
+    e.frame(kDt);
+    const std::vector<GameObject*> field = cars(e);
+    ASSERT_EQ(field.size(), 10u);
+    run(e, 0.5f);  // settled on their springs
+    std::vector<Vec3> grid;
+    for (GameObject* c : field) grid.push_back(c->transform().position());
+    const Text* count = e.findByPath("Race/Canvas/RacePanel/Countdown")->getComponent<Text>();
+    const GameObject* card = e.findByPath("Race/Canvas/RacePanel/ControlsHint");
+    ASSERT_TRUE(count && card);
+
+    // The numbers over the grid, a second each, with the controls card up, and nobody moving.
+    std::string seen;
+    while (e.gameTime() < kGo - 0.02) {
+        e.frame(kDt);
+        if (count->enabled && (seen.empty() || seen.back() != count->text().back())) seen += count->text();
+        ASSERT_TRUE(card->activeInHierarchy()) << "at " << e.gameTime() << " s";
+        for (size_t i = 0; i < field.size(); ++i) {
+            Vec3 d = field[i]->transform().position() - grid[i];
+            d.y = 0;
+            ASSERT_LT(glm::length(d), 0.05f) << field[i]->name << " left the grid at " << e.gameTime() << " s";
+        }
+    }
+    EXPECT_EQ(seen, "321");
+
+    // GO: the card goes, and every car is away within the next second.
+    run(e, 0.1f);
+    EXPECT_EQ(count->text(), "GO!");
+    EXPECT_FALSE(card->activeInHierarchy()) << "the card covers the road while racing";
+    run(e, 1.0f);
+    for (size_t i = 0; i < field.size(); ++i)
+        EXPECT_GT(field[i]->transform().position().x - grid[i].x, 1.0f) << field[i]->name << " stayed on the grid";
+    run(e, 1.0f);
+    EXPECT_FALSE(count->enabled) << "GO! stays up over the race";
+
+    // The race clock runs from GO, not from the grid.
+    const double go = game.physics.vehicles().holdEnd();
+    EXPECT_NEAR(go, kGo, 0.02);
+    WinLooseScript::winPoint = 1;
+    e.frame(kDt);
+    ASSERT_TRUE(RaceRecord::last.fresh);
+    EXPECT_NEAR(RaceRecord::last.seconds, e.gameTime() - go, 1.5f * kDt);
+}
+
+// The game moves the player's car only when it cannot go on: below the world,
+// past the walls, or on its roof or side for 2 s. Stopped or turned across
+// the road it stays where it is, for the player to drive on or put back.
+TEST_F(PlayerRace, ThePlayersCarIsPutBackOnlyWhenItCannotGoOn) {
+    const struct Case {
+        const char* name;
+        float lateral;   // metres from the centre line, + to the +Z side
+        float height;    // metres above the road
+        Vec3 turn;       // degrees: pitch, heading off the road's, roll
+        bool throttle;   // held down all along
+        bool kept;       // kept in that pose (as a wall it leans on would), not left to fall
+        float stays;     // seconds it is still where it was put (0: none)
+        float rescued;   // seconds by which it is back at the respawn point (0: never, watched 8 s)
+    } cases[] = {
+        {"below the world", 0, -8, {0, 0, 0}, false, false, 0, 0.2f},
+        {"past the walls", 22, 0.6f, {0, 0, 0}, false, false, 0.8f, 1.3f},
+        {"on its roof", 0, 1.2f, {0, 0, 180}, false, false, 1.8f, 2.3f},
+        {"on its side", 0, 1.0f, {0, 0, 90}, false, true, 1.8f, 2.3f},
+        {"standing still turned across the road", 2, 0.6f, {0, 70, 0}, false, false, 8, 0},
+        {"held at full throttle against the wall", 11, 0.6f, {0, -50, 0}, true, false, 8, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InProcessGame game(LAPLINE_CONTENT_DIR, reg);
+        if (!start(game, kFirstRace, "")) return;
+        Engine& e = game.engine;
+        run(e, kGo + 8);  // the field is gone (the rivals behind got round it); the player never left the grid
+        const RaceRoad* road = RaceRoad::current();
+        ASSERT_TRUE(road && !road->road().empty());
+        const LapRoad& lap = road->road();
+        GameObject* car = e.findWithTag("Player");
+        const RestartPosition* restart = e.findByPath("Race/RestartPos")->getComponent<RestartPosition>();
+        ASSERT_TRUE(car && restart && restart->rePos);
+        const Vec3 respawn = restart->rePos->transform().position();
+
+        const float x = 60;  // clear of the start line's marker
+        const Vec3 at = lap.point(x) + lap.side(x) * c.lateral + Vec3(0, c.height, 0);
+        car->transform().setPosition(at);
+        const Vec3 pose(c.turn.x, lap.headingDegrees(x) + c.turn.y, c.turn.z);
+        car->transform().setEulerAngles(pose);
+        car->getComponent<RigidBody>()->setVelocity(Vec3(0));
+        car->getComponent<RigidBody>()->setAngularVelocity(Vec3(0));
+        e.input().setKey(Key::Up, c.throttle);
+        float jump = 0;  // the longest way it went in one frame
+        float backAt = -1;
+        Vec3 last = at;
+        for (float t = 0; t < (c.rescued > 0 ? c.rescued : 8.0f) && backAt < 0; t += kDt) {
+            if (c.kept) {
+                car->transform().setEulerAngles(pose);
+                car->getComponent<RigidBody>()->setAngularVelocity(Vec3(0));
+            }
+            e.frame(kDt);
+            const Vec3 p = car->transform().position();
+            if (std::hypot(p.x - respawn.x, p.z - respawn.z) < 3) backAt = t + kDt;
+            else jump = std::max(jump, glm::length(p - last));
+            last = p;
+        }
+        if (c.rescued > 0) {
+            ASSERT_GT(backAt, 0) << "not put back within " << c.rescued << " s";
+            EXPECT_GT(backAt, c.stays) << "put back too soon";
+        } else {
+            EXPECT_LT(backAt, 0) << "put back after " << backAt << " s";
+        }
+        EXPECT_LT(jump, 1.0f) << "moved by the game";
+    }
+}
+
+}  // namespace
+}  // namespace lap
