@@ -5,9 +5,11 @@
 #include "platform/ui/Text.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 namespace lap {
 namespace {
@@ -218,6 +220,54 @@ TEST_F(ContentTest, HostileFilesAreRefusedQuickly) {
     write("scenes/bad.json", "{\"objects\": [ {\"name\": ");
     EXPECT_FALSE(lib.buildSceneFile("scenes/bad.json", engine, errs));
     EXPECT_NE(errs.back().text().find("scenes/bad.json: is not valid JSON"), std::string::npos);
+}
+
+// Runs `work` on a thread with a stack of `bytes`, as a phone gives its game
+// thread; a recursion deeper than that stack allows ends the test with a crash.
+void onSmallStack(std::size_t bytes, std::function<void()> work) {
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setstacksize(&attr, bytes);
+    pthread_t thread;
+    auto run = [](void* w) -> void* {
+        (*static_cast<std::function<void()>*>(w))();
+        return nullptr;
+    };
+    ASSERT_EQ(pthread_create(&thread, &attr, run, &work), 0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attr);
+}
+
+// Three thousand templates, each holding the next: the nesting limit is met
+// before the work it guards, so neither the check nor a scene load recurses
+// past it, even on a 1 MB stack.
+TEST_F(ContentTest, ALongChainOfTemplatesStopsAtTheNestingLimitOnASmallStack) {
+    constexpr int kChain = 3000;
+    for (int k = 0; k < kChain; ++k)
+        write("templates/t" + std::to_string(k) + ".json",
+              "{\"root\": {\"name\": \"T\", \"children\": [" +
+                  (k + 1 < kChain ? "{\"template\": \"t" + std::to_string(k + 1) + "\"}" : std::string()) + "]}}");
+    write("scenes/index.json", "{\"scenes\": [\"chain.json\"]}");
+    write("scenes/chain.json", "{\"objects\": [{\"template\": \"t0\"}]}");
+    std::vector<ContentError> checked, played;
+    bool built = true;
+    onSmallStack(1 << 20, [&] {
+        ContentLibrary checker(root, registry);
+        checked = checker.checkAll();
+        ContentLibrary player(root, registry);
+        ASSERT_TRUE(player.loadIndex(played));
+        Engine scene;
+        built = player.buildScene(0, scene, played);
+    });
+    EXPECT_FALSE(built);
+    const std::string limit = "templates nest deeper than " + std::to_string(ContentLimits{}.maxTemplateNesting);
+    ASSERT_FALSE(checked.empty());
+    ASSERT_FALSE(played.empty());
+    for (const auto* errors : {&checked, &played}) {
+        bool found = false;
+        for (const auto& e : *errors) found = found || e.text().find(limit) != std::string::npos;
+        EXPECT_TRUE(found) << errors->front().text();
+    }
 }
 
 TEST_F(ContentTest, CheckAllReportsEveryProblemAndNeededReferencesLeftEmpty) {
