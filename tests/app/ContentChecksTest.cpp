@@ -186,19 +186,23 @@ TEST_F(ContentChecks, AScenesTexturesMustFitItsMemoryBudget) {
         return list;
     };
     write(root / "templates" / "two_big.json", R"({"root": {"name": "Two", "children": [)" + images(2, 4) + "]}}");
+    write(root / "scenes" / "warm.json", R"({"objects": [{"template": "two_big"}]})");
     const struct {
         const char* name;
         std::string objects;
         bool over;
+        bool checkedBefore;  // an earlier scene of the list uses the template too
     } cases[] = {
-        {"two textures", images(0, 2), false},
-        {"four textures", images(0, 4), true},
-        {"two more through a template", images(0, 2) + R"(, {"template": "two_big"})", true},
+        {"two textures", images(0, 2), false, false},
+        {"four textures", images(0, 4), true, false},
+        {"two more through a template", images(0, 2) + R"(, {"template": "two_big"})", true, false},
+        {"two more through a template checked before", images(0, 2) + R"(, {"template": "two_big"})", true, true},
     };
     const std::string shipped = bytesOf(fs::path(LAPLINE_CONTENT_DIR) / "scenes" / "index.json");
-    write(root / "scenes" / "index.json", std::string(shipped).replace(shipped.rfind(']'), 1, ", \"probe.json\"]"));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        const std::string added = c.checkedBefore ? ", \"warm.json\", \"probe.json\"]" : ", \"probe.json\"]";
+        write(root / "scenes" / "index.json", std::string(shipped).replace(shipped.rfind(']'), 1, added));
         write(root / "scenes" / "probe.json", "{\"objects\": [" + c.objects + "]}");
         ContentLibrary library(root, registry);
         library.setRules(gameContentRules());

@@ -186,6 +186,9 @@ TEST_F(StoreTest, AFileReplacedOrRemovedUnderTheGameIsOpenedAgainWithNothingLost
              fs::copy_file(file, file.string() + ".sync");
              fs::rename(file.string() + ".sync", file);
          }},
+        // A backup from before this session's purchases put back: what the session
+        // changed is saved into it again.
+        {"an older copy restored", [](const fs::path& file) { fs::rename(file.string() + ".backup", file); }},
         {"removed", [](const fs::path& file) { fs::remove(file); }},
         {"folder removed", [](const fs::path& file) { fs::remove_all(file.parent_path()); }},
         {"folder replaced by a copy",
@@ -203,6 +206,9 @@ TEST_F(StoreTest, AFileReplacedOrRemovedUnderTheGameIsOpenedAgainWithNothingLost
         {
             auto s = openStore(file);
             ASSERT_TRUE(opened_);
+            s->setInt("PointCount", 1);
+            s->commit();
+            fs::copy_file(file, file.string() + ".backup");
             for (int k = 1; k <= 7; ++k) s->setInt("Fill" + std::to_string(k), 1);
             s->setInt("PointCount", 1510);
             s->commit();
