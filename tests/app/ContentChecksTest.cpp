@@ -187,6 +187,7 @@ TEST_F(ContentChecks, AScenesTexturesMustFitItsMemoryBudget) {
     };
     write(root / "templates" / "two_big.json", R"({"root": {"name": "Two", "children": [)" + images(2, 4) + "]}}");
     write(root / "scenes" / "warm.json", R"({"objects": [{"template": "two_big"}]})");
+    const std::string spawner = R"(, {"name": "S", "components": [{"type": "ObjSpawnScript", "envrObj": "two_big"}]})";
     const struct {
         const char* name;
         std::string objects;
@@ -196,7 +197,8 @@ TEST_F(ContentChecks, AScenesTexturesMustFitItsMemoryBudget) {
         {"two textures", images(0, 2), false, false},
         {"four textures", images(0, 4), true, false},
         {"two more through a template", images(0, 2) + R"(, {"template": "two_big"})", true, false},
-        {"two more through a template checked before", images(0, 2) + R"(, {"template": "two_big"})", true, true},
+        {"two more a spawner may make", images(0, 2) + spawner, true, false},
+        {"two more a spawner may make, its template checked before", images(0, 2) + spawner, true, true},
     };
     const std::string shipped = bytesOf(fs::path(LAPLINE_CONTENT_DIR) / "scenes" / "index.json");
     for (const auto& c : cases) {
