@@ -22,11 +22,11 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/input/SdlInput.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/render/WindowEvents.h"
 #include "platform/render/TexturePatterns.h"
 
-#include <SDL.h>
-
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <unistd.h>
 #include <fstream>
@@ -48,39 +48,6 @@ std::string frameFiguresNote(const FrameFigures& f);
 // --- the window ------------------------------------------------------------------
 // Everything a windowed run adds to the engine: the window and its GL context,
 // SDL events (keys, mouse, touch, pads), the UI, rendering and sound.
-
-// The input step of a windowed frame: SDL's events into the engine's input.
-// A replay takes its input from the recording: the window then only listens
-// for being closed.
-class WindowEvents : public EngineSystem {
-public:
-    WindowEvents(Window& window, SdlInput& input, bool replaying)
-        : window_(window), input_(input), replaying_(replaying) {}
-    void input(Engine& engine) override {
-        input_.beginFrame();
-        SDL_Event e;
-        const float ppp = window_.pixelsPerPoint();
-        const int w = window_.pixelWidth(), h = window_.pixelHeight();
-        while (SDL_PollEvent(&e)) {
-            // A phone may end an app in the background without another word:
-            // whatever progress is pending goes to disk now.
-            if (e.type == SDL_APP_WILLENTERBACKGROUND || e.type == SDL_APP_TERMINATING) engine.store().commit();
-            if (replaying_) {
-                if (e.type == SDL_QUIT) engine.quit();
-                continue;
-            }
-            input_.handle(e, engine.input(), ppp, w, h);
-        }
-        if (replaying_) return;
-        input_.endFrame(engine.input());
-        if (input_.quitRequested()) engine.quit();
-    }
-
-private:
-    Window& window_;
-    SdlInput& input_;
-    bool replaying_;
-};
 
 class WindowLayer {
 public:
@@ -124,16 +91,15 @@ public:
     int run(const Options& opt, ReplayPlayer* replay, std::string& error) {
         Engine& engine = *engine_;
         const bool capture = !opt.screenshot.empty();
-        const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-        uint64_t last = SDL_GetPerformanceCounter();
+        auto last = std::chrono::steady_clock::now();
         double nextStats = 0, nextNote = 0;
         long long frames = 0;
         bool figuresShown = false;
         while (!engine.quitRequested() && !(replay && replay->done())) {
             if (opt.frames && frames >= *opt.frames) break;
             if (opt.seconds && engine.runTime() + 1e-9 >= *opt.seconds) break;
-            uint64_t now = SDL_GetPerformanceCounter();
-            double real = static_cast<double>(now - last) / freq;
+            const auto now = std::chrono::steady_clock::now();
+            const double real = std::chrono::duration<double>(now - last).count();
             last = now;
             if (frames > 0) frameStats_.add(real);  // the first one only measures the set-up
             float delta = capture ? 1.0f / 60.0f : static_cast<float>(std::round(std::clamp(real, 1e-4, 0.1) * 1e6) / 1e6);
@@ -260,6 +226,7 @@ int runApp(int argc, const char* const* argv) {
     Paths::content =
         opt.contentDir.empty() ? std::filesystem::path(LAPLINE_CONTENT_DIR) : std::filesystem::path(opt.contentDir);
     Paths::data = opt.dataDir.empty() ? Paths::defaultDataDir() : std::filesystem::path(opt.dataDir);
+    Paths::dataReadOnly = !opt.replay.empty();
 
     registerGeneratedContent();
     TypeRegistry registry;

@@ -1,6 +1,9 @@
 // The result screen's account of the race just run: "TIME 2:48.31",
-// "PLACE 4th / 10" and "POINTS +60" (with the win bonus named on a win).
-// Shown once; after a chase, or a second visit, the labels stay empty.
+// "PLACE 4th / 10" and "POINTS +60" (with the win bonus named on a win, and
+// "WON BY VIDEO" on a win the rewarded video gave, which pays no bonus); on a
+// win driven to the line, "NEW RECORD" and by how much, or how far off the
+// record it was; on a loss, the gap to the winner. Shown once; after a chase,
+// or a second visit, the labels stay empty.
 #pragma once
 
 #include "platform/core/Component.h"
@@ -11,17 +14,27 @@
 namespace lap {
 
 class Text;
+struct RaceSummaryData;
 
 class RaceSummary : public Behaviour {
 public:
     Ref<Text> timeText;
     Ref<Text> placeText;
     Ref<Text> pointsText;
+    Ref<Text> sublineText;  // kept as authored, but "WON BY VIDEO" after a win the video gave
+    Ref<Text> recordText;  // the won screen: the run against the race's record
+    Ref<Text> gapText;     // the lost screen: the gap to the winner
 
     void start() override;
 
     // "2:48.31" from seconds.
     static std::string clock(float seconds);
+    // "NEW RECORD", "NEW RECORD, 1.23 s FASTER", "EQUALS THE RECORD (2:48.31)" or
+    // "0.57 s OFF THE RECORD (2:48.31)";
+    // empty for a race not won by driving.
+    static std::string recordLine(const RaceSummaryData& r);
+    // "GAP TO THE WINNER 4.2 s (96 m)"; empty when the gap is not known.
+    static std::string gapLine(const RaceSummaryData& r);
 };
 
 }  // namespace lap

@@ -10,14 +10,19 @@
 #include "garage/CarSellection.h"
 #include "garage/GameManagerScript.h"
 #include "menus/ControlsHint.h"
+#include "menus/RunAgain.h"
+#include "menus/VolumeScripts.h"
 #include "platform/core/Engine.h"
 #include "platform/render/TexturePatterns.h"
 #include "platform/scene/ContentLibrary.h"
 #include "platform/scene/TypeRegistry.h"
 #include "platform/vehicle/GamePhysics.h"
 #include "race/ChessingScript.h"
+#include "race/FinishLine.h"
 #include "race/LapManagerScript.h"
+#include "race/RaceRecord.h"
 #include "race/WinLooseScript.h"
+#include "state/SceneIndex.h"
 
 #include <gtest/gtest.h>
 
@@ -71,10 +76,15 @@ inline void resetClassWideFields() {
     CarSellection::colorPoint = 0;
     ChessingScript::chessCount = 0;
     ControlsHint::shown = false;
+    FinishLine::reset();
     GameManagerScript::pointCount = 0;
     GameManagerScript::sliderCount = 0;
     LapManagerScript::lapPoint = 0;
     LapManagerScript::lapBoxPoint = 0;
+    LapManagerScript::lapsDriven = 0;
+    RaceRecord::last = RaceSummaryData();
+    RunAgain::againScene = scenes::Loading;
+    VolumeScripts::volumePoint = 0;
     WinLooseScript::winPoint = 0;
     WinLooseScript::loosePoint = 0;
 }

@@ -6,9 +6,11 @@
 #include "menus/ControlsHint.h"
 #include "menus/EndPanel.h"
 #include "menus/GateCountText.h"
+#include "menus/GhostSwitch.h"
 #include "menus/MainPanel.h"
 #include "menus/Menu.h"
 #include "menus/PauseMenuScript.h"
+#include "menus/RecordsCard.h"
 #include "menus/RunAgain.h"
 #include "menus/TapPlayScript.h"
 #include "menus/VolumeScripts.h"
@@ -53,6 +55,12 @@ void registerMenuTypes(TypeRegistry& r) {
     r.add<GateCountText>("GateCountText")
         .field("countText", &GateCountText::countText)
         .field("gates", &GateCountText::gates);
+    r.add<RecordsCard>("RecordsCard")
+        .field("panel", &RecordsCard::panel)
+        .field("times", &RecordsCard::times)
+        .handler("RecordsOn", &RecordsCard::RecordsOn)
+        .handler("RecordsOff", &RecordsCard::RecordsOff);
+    r.add<GhostSwitch>("GhostSwitch").field("label", &GhostSwitch::label).handler("Toggle", &GhostSwitch::Toggle);
 }
 
 }  // namespace lap

@@ -3,6 +3,7 @@
 #include "race/ChessTrig.h"
 #include "race/ChessingScript.h"
 #include "race/EnemyCanvas.h"
+#include "race/GhostCar.h"
 #include "race/InfinityLoopAddScript.h"
 #include "race/LapCollider.h"
 #include "race/LapColliderEnemy.h"
@@ -88,11 +89,25 @@ void registerRaceTypes(TypeRegistry& r) {
         .field("from", &RaceCountdown::from)
         .field("stepSeconds", &RaceCountdown::stepSeconds)
         .field("goSeconds", &RaceCountdown::goSeconds);
-    r.add<RaceRecord>("RaceRecord").field("outcome", &RaceRecord::outcome).field("placing", &RaceRecord::placing);
+    r.add<RaceRecord>("RaceRecord")
+        .field("outcome", &RaceRecord::outcome)
+        .field("placing", &RaceRecord::placing)
+        .field("clockText", &RaceRecord::clockText, Need::Optional)
+        .field("bestText", &RaceRecord::bestText, Need::Optional);
+    r.add<GhostCar>("GhostCar")
+        .field("record", &GhostCar::record)
+        .field("model", &GhostCar::model)
+        .field("alpha", &GhostCar::alpha)
+        .field("tint", &GhostCar::tint)
+        .field("hideMetres", &GhostCar::hideMetres)
+        .field("fadeMetres", &GhostCar::fadeMetres);
     r.add<RaceSummary>("RaceSummary")
         .field("timeText", &RaceSummary::timeText, Need::Optional)
         .field("placeText", &RaceSummary::placeText, Need::Optional)
-        .field("pointsText", &RaceSummary::pointsText, Need::Optional);
+        .field("pointsText", &RaceSummary::pointsText, Need::Optional)
+        .field("sublineText", &RaceSummary::sublineText, Need::Optional)
+        .field("recordText", &RaceSummary::recordText, Need::Optional)
+        .field("gapText", &RaceSummary::gapText, Need::Optional);
 }
 
 }  // namespace lap

@@ -1,10 +1,14 @@
 // The shipped scenes' controls as a player meets them, in-process with the
 // real loader and physics: what Escape (a phone's back button) does on every
-// screen, the quit panel over the tap-to-play overlay taking the click, where
-// the two ad buttons sit, and what the front screens say about points.
+// screen, the quit panel over the tap-to-play overlay taking the click, the
+// keys that press TAP TO PLAY, where the two ad buttons sit and what the race's
+// rewarded video gives, what the front screens say about points and levels,
+// and a refused purchase that changes nothing.
 #include "garage/CarSellection.h"
 #include "menus/ControlsHint.h"
 #include "menus/RunAgain.h"
+#include "platform/ads/HouseAdService.h"
+#include "platform/core/Collider.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Pointers.h"
 #include "platform/store/Store.h"
@@ -16,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -114,9 +119,71 @@ TEST_F(FrontControls, TheRewardedVideoIsOnTheRacePausePanelAndWinsTheRace) {
     run(race.engine, 3.5f);
     const GameObject* status = race.engine.findByName("VideoStatus");
     ASSERT_NE(status, nullptr);
-    EXPECT_EQ(status->getComponent<Text>()->text(), "False-VideoAd");
+    EXPECT_EQ(status->getComponent<Text>()->text(), "False-VideoAd") << "this game has no ad service";
     run(race.engine, 1.0f);
     EXPECT_EQ(WinLooseScript::winPoint, 1) << "the bonus laps end the race as a win";
+}
+
+// The race's ads are pre-loaded when the race starts, not when the pause panel
+// first shows: half a second after the first pause a video is ready and shown.
+TEST_F(FrontControls, TheRewardedVideoShowsAnAdHalfASecondAfterTheFirstPause) {
+    InProcessGame race(LAPLINE_CONTENT_DIR, reg);
+    if (!start(race, 7, "2 press PauseButton\n2.5 press VideoAdButton\n")) return;
+    Engine& e = race.engine;
+    HouseAdService house(e, false);  // joins before the first frame, as the app's does
+    e.addSystem(&house);
+    std::vector<std::string> trace;
+    e.setTraceSink([&](std::string_view l) { trace.emplace_back(l); });
+    run(e, 2.6f);
+    EXPECT_EQ(e.timeScale(), 0) << "still paused";
+    EXPECT_EQ(e.findByName("VideoStatus")->getComponent<Text>()->text(), "True-VideoAd");
+    EXPECT_TRUE(std::any_of(trace.begin(), trace.end(), [](const std::string& l) {
+        return l.ends_with("ad show rewarded Default");
+    })) << "no rewarded video was shown";
+    e.setTraceSink(nullptr);
+    e.removeSystem(&house);
+}
+
+// A win by the video is a win, but only three laps driven pay the win bonus,
+// and the result screen says which the race was.
+TEST_F(FrontControls, OnlyARaceOfThreeDrivenLapsPaysTheWinBonus) {
+    const struct {
+        const char* name;
+        bool byVideo;
+        int paid;
+        const char* points;
+        const char* subline;
+        const char* place;  // the video wins with the car still on the grid, last
+    } cases[] = {
+        {"three laps driven", false, rewards::WinBonus, "POINTS +50  (WIN BONUS +50)", "FIRST ACROSS THE LINE",
+         "PLACE 1st / 10"},
+        {"won by the video", true, 0, "POINTS +0  (NO WIN BONUS)", "WON BY VIDEO", "PLACE 10th / 10"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        InProcessGame race(LAPLINE_CONTENT_DIR, reg);
+        if (!start(race, 7, c.byVideo ? "1 press PauseButton\n1.2 press VideoAdButton\n1.4 press ResumeButton\n" : ""))
+            return;
+        Engine& e = race.engine;
+        run(e, 1.0f);
+        Collider* car = e.findWithTag("Player")->getComponent<Collider>();
+        ASSERT_NE(car, nullptr);
+        // The boxes report the car's passes, one box a frame, as a lap of the road would.
+        for (int frame = 0; frame < 600 && WinLooseScript::winPoint == 0; ++frame) {
+            if (!c.byVideo)
+                for (const char* box : {"LapBox1", "LapBox2", "LapBox3", "LapBox4", "LapBox5"})
+                    if (GameObject* o = e.findByName(box); o && o->activeInHierarchy()) e.sendTriggerEnter(*o, *car);
+            e.frame(kDt);
+        }
+        ASSERT_EQ(WinLooseScript::winPoint, 1);
+        EXPECT_EQ(LapManagerScript::lapsDriven, c.byVideo ? 0 : 3);
+        run(e, 4.5f);
+        ASSERT_EQ(e.sceneIndex(), 6) << "the won scene";
+        EXPECT_EQ(e.store().getInt("PointCount"), c.paid);
+        EXPECT_EQ(e.findByName("ResultPoints")->getComponent<Text>()->text(), c.points);
+        EXPECT_EQ(e.findByName("Subline")->getComponent<Text>()->text(), c.subline);
+        EXPECT_EQ(e.findByName("ResultPlace")->getComponent<Text>()->text(), c.place);
+    }
 }
 
 // The way into each run marks it, so "RACE AGAIN" replays the run that led to

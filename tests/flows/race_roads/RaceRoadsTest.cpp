@@ -5,6 +5,7 @@
 // race of the fiercest field no car ever falls below the road.
 #include "garage/CarSellection.h"
 #include "platform/core/Engine.h"
+#include "platform/physics/Colliders.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/Text.h"
@@ -14,6 +15,7 @@
 #include "race/RaceRoad.h"
 #include "race/WinLooseScript.h"
 #include "state/Rewards.h"
+#include "track/BGLooper.h"
 #include "support/InProcessGame.h"
 
 #include <gtest/gtest.h>
@@ -83,6 +85,45 @@ TEST_P(EveryRoad, IsOneSmoothLineAndWhatStandsOnItStandsOnIt) {
     for (const Vec3& p : ar->points) EXPECT_LT(std::fabs(lap->lateral(p)), 0.05f);
 }
 
+TEST_P(EveryRoad, HasOneFinishLineForEveryCarAndItsLapLinesWhereTheTilesJumpTo) {
+    if (!start(GetParam(), "")) return;
+    const RaceRoad* rr = RaceRoad::current();
+    ASSERT_NE(rr, nullptr);
+    // The road repeats where the tiles leapfrog to: the jump of every tile is the period.
+    const GameObject* looper = game.engine.findByPath("Race/Looper");
+    ASSERT_NE(looper, nullptr);
+    const auto* jumper = looper->getComponent<BGLooper>();
+    ASSERT_NE(jumper, nullptr);
+    for (const ObjectRef& t : rr->tiles) {
+        const float w = t->getComponent<BoxCollider>()->bounds().size().x;
+        EXPECT_NEAR(w * jumper->noOfGround - w * 0.03f, rr->period, 0.01f) << t->name << " jumps off the lap";
+    }
+    // The player's lap line is the fifth box, moved on by a jump each lap; at the
+    // end of the last lap it is the very line the rivals finish at: same place,
+    // same turn, same box.
+    const GameObject* lapLine = game.engine.findByPath("Race/Track/Tile3/LapBox5");
+    const GameObject* rivalsLine = game.engine.findByPath("Race/LapBoxEnemy");
+    ASSERT_TRUE(lapLine && rivalsLine);
+    const int laps = LapManagerScript::kLapsPerRace;
+    const Vec3 finish = lapLine->transform().position() + Vec3(rr->period * static_cast<float>(laps - 1), 0, 0);
+    EXPECT_NEAR(rivalsLine->transform().position().x, finish.x, 0.05f) << "the rivals finish elsewhere";
+    EXPECT_NEAR(rivalsLine->transform().position().z, finish.z, 0.05f);
+    EXPECT_GT(glm::dot(rivalsLine->transform().right(), lapLine->transform().right()), 0.9999f);
+    const auto *mine = lapLine->getComponent<BoxCollider>(), *theirs = rivalsLine->getComponent<BoxCollider>();
+    ASSERT_TRUE(mine && theirs);
+    EXPECT_EQ(mine->size, theirs->size) << "the two lines are not equally deep";
+    EXPECT_EQ(mine->center, theirs->center);
+    // Every lap line lies across the road, between the walls, and the gate stands on the finish.
+    for (int lap = 0; lap < laps; ++lap) {
+        const Vec3 p = lapLine->transform().position() + Vec3(rr->period * static_cast<float>(lap), 0, 0);
+        EXPECT_LT(std::fabs(rr->road().lateral(p)), 0.5f) << "lap " << lap;
+        EXPECT_GE(mine->size.z, 2 * 14.5f) << "a car beside the road misses the line";
+    }
+    const GameObject* gate = game.engine.findByPath("Race/FinishGate");
+    ASSERT_NE(gate, nullptr);
+    EXPECT_NEAR(gate->transform().position().x, finish.x, 0.05f);
+}
+
 INSTANTIATE_TEST_SUITE_P(Races, EveryRoad, ::testing::Range(0, 8),
                          [](const auto& info) { return "race" + std::to_string(info.param); });
 
@@ -137,6 +178,41 @@ TEST_F(RaceRoads, ACarSteeredIntoTheWallStaysInsideItCrawlsOnTheGrassAndIsBackRa
     const Vec3 p = car()->transform().position();
     EXPECT_LT(std::fabs(lap->lateral(p)), lap->halfWidth(p.x)) << "not back on the road";
     EXPECT_GT(speedKmh(), 60.0f) << "not racing again";
+}
+
+TEST_F(RaceRoads, ACarFarFromThePlayerStillMeetsTheWallsAndTheRoad) {
+    // The player's car stands at the start; two rivals are thrown at the walls,
+    // one far down the road ahead and one a lap behind where it raced.
+    if (!start(4, "")) return;
+    run(2);
+    const LapRoad* lap = road();
+    ASSERT_NE(lap, nullptr);
+    struct Throw {
+        const char* path;
+        float x;     // where along the road
+        float side;  // towards which wall
+    };
+    for (const Throw& t : {Throw{"Race/Field/Ace", 2600, 1}, Throw{"Race/Field/Zed", 4300, -1},
+                           Throw{"Race/Field/Nova", -30 + 2 * lap->period(), 1}}) {
+        SCOPED_TRACE(t.path);
+        GameObject* rival = game.engine.findByPath(t.path);
+        ASSERT_NE(rival, nullptr);
+        rival->getComponent<AiVehicleController>()->enabled = false;
+        rival->transform().setPosition(lap->point(t.x) + Vec3(0, 0.6f, 0));
+        rival->transform().setEulerAngles(Vec3(0, lap->headingDegrees(t.x), 0));
+        rival->getComponent<RigidBody>()->setVelocity(lap->side(t.x) * (25.0f * t.side) + lap->direction(t.x) * 20.0f);
+    }
+    float farthest = 0, lowest = 1e9f;
+    for (int i = 0; i < 3 * 60; ++i) {
+        game.engine.frame(kDt);
+        for (const char* path : {"Race/Field/Ace", "Race/Field/Zed", "Race/Field/Nova"}) {
+            const Vec3 p = game.engine.findByPath(path)->transform().position();
+            farthest = std::max(farthest, std::fabs(lap->lateral(p)));
+            lowest = std::min(lowest, p.y);
+        }
+    }
+    EXPECT_LT(farthest, 15.0f) << "a car far from the player went through where the wall should be";
+    EXPECT_GT(lowest, 0.2f) << "a car far from the player has no road under it";
 }
 
 TEST_F(RaceRoads, InAWholeRaceOfTheFiercestFieldNoCarEverFallsBelowTheRoad) {
