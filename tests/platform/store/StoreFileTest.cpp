@@ -262,6 +262,11 @@ TEST_F(StoreTest, ANearlyFullDiskSavesAWholeSession) {
                 largestLog = std::max(largestLog, fs::file_size(file.string() + "-wal", ec));
             }
             EXPECT_TRUE(s->persistent());
+            // A scene change folds the log into the file, out of the way of play.
+            s->setFloat("TimerCount", 1000.0f);
+            s->sceneChanging();
+            runFrames(*s, 1);
+            EXPECT_EQ(fs::file_size(file.string() + "-wal"), 0u);
         }
         EXPECT_LE(largestLog, static_cast<std::uintmax_t>(Store::kLogBytes + 16 * 1024));
         EXPECT_TRUE(messages_.empty()) << messages_.front();
