@@ -141,7 +141,7 @@ TEST_F(StoreTest, ASecondCopyTakesOverAtTheNextSceneOnceTheOwnerHasQuit) {
     auto second = openStore();
     EXPECT_FALSE(opened_);
     EXPECT_EQ(second->getInt("PointCount"), 1000);
-    EXPECT_THAT(second->notice(), HasSubstr("until it quits"));
+    EXPECT_THAT(second->notice(), HasSubstr("saving resumes on the next screen after it quits"));
     ASSERT_EQ(messages_.size(), 1u);
     EXPECT_THAT(messages_[0], HasSubstr("once that copy has quit"));
     EXPECT_THAT(messages_[0], HasSubstr("next scene"));
