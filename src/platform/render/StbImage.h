@@ -15,7 +15,8 @@ namespace lap {
 // from their header, before anything is decoded.
 inline constexpr int kMaxPngSide = 2048;
 // The memory a PNG takes once loaded as a texture (RGBA, with its mipmaps when
-// its sides are powers of two), from its header; 0 when it is not a readable PNG.
+// its sides are powers of two), from its header; 0 when it is not a PNG the game
+// can use at all.
 std::size_t pngTextureBytes(const std::filesystem::path& file);
 // False with a reason when the file is not a PNG of an allowed size; with
 // `decode`, also when its pixels cannot be decoded (a truncated file).

@@ -197,7 +197,7 @@ bool Store::attach() {
         const bool seen = !firstLook || loadReadOnly(readWhy);
         const std::string shows = seen ? "shows the progress saved there" : "cannot show the saved progress";
         if (lock == Lock::Busy)
-            stopSaving("Another copy of Lapline is running: nothing is saved until it quits and a new screen opens",
+            stopSaving("Another copy is running: saving resumes on the next screen after it quits",
                        "another copy of Lapline uses it",
                        "Another copy of Lapline is using " + file_.string() + ", so this one " + shows +
                            " but saves nothing; once that copy has quit, this one saves again from the next scene on, "

@@ -141,7 +141,7 @@ TEST_F(StoreTest, ASecondCopyTakesOverAtTheNextSceneOnceTheOwnerHasQuit) {
     auto second = openStore();
     EXPECT_FALSE(opened_);
     EXPECT_EQ(second->getInt("PointCount"), 1000);
-    EXPECT_THAT(second->notice(), HasSubstr("until it quits"));
+    EXPECT_THAT(second->notice(), HasSubstr("saving resumes on the next screen after it quits"));
     ASSERT_EQ(messages_.size(), 1u);
     EXPECT_THAT(messages_[0], HasSubstr("once that copy has quit"));
     EXPECT_THAT(messages_[0], HasSubstr("next scene"));
@@ -262,6 +262,11 @@ TEST_F(StoreTest, ANearlyFullDiskSavesAWholeSession) {
                 largestLog = std::max(largestLog, fs::file_size(file.string() + "-wal", ec));
             }
             EXPECT_TRUE(s->persistent());
+            // A scene change folds the log into the file, out of the way of play.
+            s->setFloat("TimerCount", 1000.0f);
+            s->sceneChanging();
+            runFrames(*s, 1);
+            EXPECT_EQ(fs::file_size(file.string() + "-wal"), 0u);
         }
         EXPECT_LE(largestLog, static_cast<std::uintmax_t>(Store::kLogBytes + 16 * 1024));
         EXPECT_TRUE(messages_.empty()) << messages_.front();
