@@ -108,6 +108,7 @@ struct Car {
     float steer = 0;      // smoothed steering input, -1..1
     ObjectRef wheels[4];
     AiDriver autodrive;  // the player's computer driver, while autodrive is on
+    JoltWatch jolts;     // walls hit and hard landings, for the player's rumble
 };
 
 GameObject* findBelow(GameObject& o, std::string_view name) {
@@ -418,8 +419,15 @@ void VehicleSystem::beforeStep(Engine& engine, float dt) {
 
 void VehicleSystem::afterStep(Engine& engine, float dt) {
     Impl& m = *impl_;
-    for (auto& car : m.cars)
+    for (auto& car : m.cars) {
         if (car->acting) m.placeWheels(*car);
+        if (!car->rb || !car->vc->gameObject().compareTag("Player") || !car->vc->objectActive()) {
+            car->jolts.reset();
+            continue;
+        }
+        if (auto jolt = car->jolts.step(car->vc->transform().position(), car->rb->velocity()))
+            engine.input().rumble(*jolt);
+    }
     for (Handle h : m.cameras) {
         auto* cam = static_cast<VehicleCamera*>(static_cast<Component*>(HandleTable::get(h)));
         if (cam && cam->enabled && cam->objectActive()) cam->follow(dt);
