@@ -10,6 +10,7 @@
 #include "race/LapManagerScript.h"
 #include "race/CarRescue.h"
 #include "race/RaceCountdown.h"
+#include "race/RaceField.h"
 #include "race/RaceRecord.h"
 #include "race/RaceRoad.h"
 #include "race/RaceSummary.h"
@@ -66,6 +67,22 @@ void registerRaceTypes(TypeRegistry& r) {
         .field("placed", &RaceRoad::placed, Need::Optional)
         .field("placedGroups", &RaceRoad::placedGroups, Need::Optional)
         .field("routeStep", &RaceRoad::routeStep);
+    r.add<RaceField>("RaceField")
+        .field("player", &RaceField::player)
+        .field("rivals", &RaceField::rivals)
+        .field("topSpeed", &RaceField::topSpeed)
+        .field("cornerGrip", &RaceField::cornerGrip)
+        .field("brakeDecel", &RaceField::brakeDecel)
+        .field("topShare", &RaceField::topShare)
+        .field("gripShare", &RaceField::gripShare)
+        .field("brakeShare", &RaceField::brakeShare)
+        .field("spread", &RaceField::spread)
+        .field("gridFront", &RaceField::gridFront)
+        .field("rowSpacing", &RaceField::rowSpacing)
+        .field("stagger", &RaceField::stagger)
+        .field("columnOffset", &RaceField::columnOffset)
+        .field("playerFrom", &RaceField::playerFrom)
+        .field("gridShake", &RaceField::gridShake);
     r.add<RunOffDrag>("RunOffDrag")
         .field("road", &RunOffDrag::road)
         .field("drag", &RunOffDrag::drag)

@@ -209,6 +209,10 @@ struct VehicleSystem::Impl {
             goal.lane = ai->lane;
             goal.cornerGrip = ai->cornerGrip;
             goal.brakeDecel = ai->brakeDecel;
+            goal.lineWidth = ai->lineWidth;
+            goal.consistency = ai->consistency;
+            goal.defend = ai->defend;
+            goal.seed = static_cast<uint32_t>(ai->seed);
             raceTraffic(goal, car, fwdKmh);
             return ai->driver_.drive(state, goal, dt);
         }
@@ -230,6 +234,7 @@ struct VehicleSystem::Impl {
         goal.steerLock = steeringLock(vc, fwdKmh);
         goal.turnYaw = std::max(vc.turnGrip, 0.1f);
         goal.turnFalloff = std::max(vc.steerFalloffSpeed, 0.0f) / 3.6f;
+        goal.carTop = vc.topSpeed;
         goal.others = traffic.data();
         goal.otherCount = static_cast<int>(traffic.size());
     }

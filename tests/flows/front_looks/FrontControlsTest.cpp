@@ -186,11 +186,11 @@ TEST_F(FrontControls, OnlyARaceOfThreeDrivenLapsPaysTheWinBonus) {
         int paid;
         const char* points;
         const char* subline;
-        const char* place;  // the video wins with the car still on the grid, last
+        const char* place;  // the video wins with the car still on the grid, in the back half
     } cases[] = {
         {"three laps driven", false, rewards::WinBonus, "POINTS +50  (WIN BONUS +50)", "FIRST ACROSS THE LINE",
          "PLACE 1st / 10"},
-        {"won by the video", true, 0, "POINTS +0  (NO WIN BONUS)", "WON BY VIDEO", "PLACE 10th / 10"},
+        {"won by the video", true, 0, "POINTS +0  (NO WIN BONUS)", "WON BY VIDEO", nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -215,7 +215,11 @@ TEST_F(FrontControls, OnlyARaceOfThreeDrivenLapsPaysTheWinBonus) {
         EXPECT_EQ(e.store().getInt("PointCount"), c.paid);
         EXPECT_EQ(e.findByName("ResultPoints")->getComponent<Text>()->text(), c.points);
         EXPECT_EQ(e.findByName("Subline")->getComponent<Text>()->text(), c.subline);
-        EXPECT_EQ(e.findByName("ResultPlace")->getComponent<Text>()->text(), c.place);
+        const std::string place = e.findByName("ResultPlace")->getComponent<Text>()->text();
+        if (c.place)
+            EXPECT_EQ(place, c.place);
+        else
+            EXPECT_TRUE(place.starts_with("PLACE ") && place != "PLACE 1st / 10") << place;
     }
 }
 

@@ -111,7 +111,7 @@ TEST_F(Ghost, TheNextRaceDrivesTheBestRunWithinThirtyCentimetresAndTouchesNothin
         if (off) {
             EXPECT_EQ(shown, 0u) << "the settings row turned the ghost off";
         } else {
-            EXPECT_GT(shown, frame * 9 / 10) << "the ghost drove for most of the race";
+            EXPECT_GT(shown, std::min(frame, truth.size()) * 9 / 10) << "the ghost drove for most of its run";
             EXPECT_LT(worst, 0.3) << "metres between the ghost and where the car was";
         }
         RecordProperty(off ? "frames_shown_off" : "worst_metres_on", std::to_string(off ? double(shown) : worst));

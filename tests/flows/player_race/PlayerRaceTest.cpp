@@ -133,7 +133,7 @@ TEST_F(PlayerRace, ThePlayersCarIsPutBackOnlyWhenItCannotGoOn) {
         InProcessGame game(LAPLINE_CONTENT_DIR, reg);
         if (!start(game, kFirstRace, "")) return;
         Engine& e = game.engine;
-        run(e, kGo + 4);  // the field is gone; the player never left the grid
+        run(e, kGo + 8);  // the field is gone (the rivals behind got round it); the player never left the grid
         const RaceRoad* road = RaceRoad::current();
         ASSERT_TRUE(road && !road->road().empty());
         const LapRoad& lap = road->road();

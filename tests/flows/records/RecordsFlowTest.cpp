@@ -121,7 +121,7 @@ TEST(Records, ARecordSurvivesAKillInTheFrameAfterItWasSet) {
 TEST(Records, TheLostScreenShowsTheGapToTheWinner) {
     TestDir dir("lapline-records");
     // Standing still for a while, then driving: the field finishes first.
-    GameRun r = lap::testing::runUntil(LAPLINE_BINARY, args(dir, "60 autodrive on\n"),
+    GameRun r = lap::testing::runUntil(LAPLINE_BINARY, args(dir, "100 autodrive on\n"),
                                        [](const GameRun& g) { return g.findPrefix("label ResultGap") >= 0; });
     ASSERT_TRUE(r.stopped) << r.out.substr(0, 2000);
     ASSERT_TRUE(r.hasEvent("scene 5 lost"));

@@ -82,7 +82,7 @@ TEST(Replay, APlaybackNeverWritesThePlayersProgress) {
     TestDir dir("lapline-replay");
     ASSERT_TRUE(lap::testing::seedStore(dir / "data" / "progress.db", {{"PointCount", 320}}));
     // A race won: the session saved a best time and the race's ghost.
-    Session s = record(dir, "s", "--headless", 185, "0 autodrive on\n");
+    Session s = record(dir, "s", "--headless", 230, "0 autodrive on\n");
     ASSERT_NE(slurp(s.trace).find("store BestTime0 "), std::string::npos);
     ASSERT_TRUE(fs::exists(dir / "data" / "ghost-race0.bin"));
     // The player went on playing since, and has no ghost of that race any more.
