@@ -6,7 +6,6 @@
 #include "menus/ControlsHint.h"
 #include "menus/EndPanel.h"
 #include "menus/GateCountText.h"
-#include "menus/GhostSwitch.h"
 #include "menus/MainPanel.h"
 #include "menus/Menu.h"
 #include "menus/PauseMenuScript.h"
@@ -60,7 +59,6 @@ void registerMenuTypes(TypeRegistry& r) {
         .field("times", &RecordsCard::times)
         .handler("RecordsOn", &RecordsCard::RecordsOn)
         .handler("RecordsOff", &RecordsCard::RecordsOff);
-    r.add<GhostSwitch>("GhostSwitch").field("label", &GhostSwitch::label).handler("Toggle", &GhostSwitch::Toggle);
 }
 
 }  // namespace lap

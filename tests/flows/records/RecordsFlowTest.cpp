@@ -134,3 +134,25 @@ TEST(Records, TheLostScreenShowsTheGapToTheWinner) {
 }
 
 }  // namespace
+
+namespace {
+
+// The title's records card lists every race from the store, and the settings
+// row for the ghost stores its choice: the wiring of the shipped title scene.
+TEST(Records, TheTitleListsEveryRaceAndItsSettingsRowSwitchesTheGhost) {
+    TestDir dir("lapline-records");
+    ASSERT_TRUE(lap::testing::seedStore(dir / "data" / "progress.db", {{"BestTime3", 123456}, {"BestLap3", 45678}}));
+    std::ofstream(dir / "s.txt") << "0.3 press TapToPlay\n1 press RecordsButton\n1.5 press RecordsClose\n"
+                                    "2 press SettingsButton\n2.5 press GhostButton\n3 press GhostButton\n4 quit\n";
+    GameRun r = lap::testing::runProgram(LAPLINE_BINARY, "--headless --trace --script " +
+                                                             quoted((dir / "s.txt").string()) + " --data-dir " +
+                                                             quoted((dir / "data").string()));
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_TRUE(r.refused().empty()) << r.out;
+    EXPECT_EQ(lastLabel(r, "Times3"), "2:03.46   LAP 0:45.68");
+    EXPECT_EQ(lastLabel(r, "Times0"), "NO WIN YET");
+    r.inOrder({"label GhostLabel \"ON\"", "store GhostsOff 1", "label GhostLabel \"OFF\"", "store GhostsOff 0",
+               "label GhostLabel \"ON\""});
+}
+
+}  // namespace

@@ -62,7 +62,8 @@ TEST(Replay, AWindowSessionAndAHeadlessOnePlayBackHeadlessToTheSameTrace) {
     TestDir dir("lapline-replay");
     // Some progress to start from: the play time the first session saves.
     Session first = record(dir, "headless", "--headless", 40);
-    Session window = record(dir, "window", "--windowed --size 640x360", 15);
+    // Ten seconds hold every input of the script (its last comes at 9 s).
+    Session window = record(dir, "window", "--windowed --size 640x360", 10);
     EXPECT_NE(slurp(window.recording).find("\nmade window\n"), std::string::npos);
     EXPECT_NE(slurp(window.recording).find("\nstore float TimerCount "), std::string::npos)
         << "the window session began from the progress the first one saved";
