@@ -6,6 +6,9 @@
 //       rival contacts over 5 km/h (touches of one pair within a second are
 //       one contact; how many came in the first 15 s), the
 //       winner and its time;
+//   field_figures --with-player ...
+//       the same with the player's car racing on the computer driver, its
+//       contacts counted too (the start: how many came in the first 15 s);
 //   field_figures --ladder [--races 0-7] [--attempt N] [--attempts 3]
 //       the lowest pace of the computer driver on the player's car that wins
 //       each race in most of the attempts N, N+1... Pace p drives at p times the default driver's top speed and
@@ -15,6 +18,7 @@
 // several at a time (-j N, default 8).
 #include "app/App.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Paths.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/render/TexturePatterns.h"
 #include "platform/scene/ContentLibrary.h"
@@ -71,6 +75,7 @@ struct Game {
         library->loadIndex(errors);
         scenes = std::make_unique<ContentScenes>(*library);
         store.open(dataDir / "progress.db");
+        Paths::data = dataDir;  // where a won race keeps its ghost
         store.setInt(keys::RaceAttempts, attempts);
         engine.setStore(&store);
         engine.setSceneSource(scenes.get());
@@ -154,7 +159,7 @@ float finishX(Engine& e) {
 }
 
 // The field on its own; the player's car stands well behind the grid.
-Figures raceField(int race, int attempt, const fs::path& dir) {
+Figures raceField(int race, int attempt, const fs::path& dir, bool withPlayer) {
     Game g(dir, attempt);
     std::string error;
     Figures f;
@@ -166,8 +171,9 @@ Figures raceField(int race, int attempt, const fs::path& dir) {
     g.engine.frame(kDt);
     GameObject* player = g.engine.findWithTag("Player");
     const RaceRoad* road = RaceRoad::current();
-    std::vector<Car> cars = carsOf(g.engine, false);
-    if (player && road) {
+    std::vector<Car> cars = carsOf(g.engine, withPlayer);
+    if (withPlayer) g.engine.input().autodrive = true;
+    if (player && road && !withPlayer) {
         float back = 1e9f;
         for (const Car& c : cars) back = std::min(back, c.object->transform().position().x);
         const float x = back - 60;
@@ -339,12 +345,14 @@ fs::path scratch(const std::string& name) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    bool ladder = false;
+    bool ladder = false, withPlayer = false;
     int from = 0, to = 7, attempt = 0, jobs = 8, attempts = 3;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--ladder") {
             ladder = true;
+        } else if (a == "--with-player") {
+            withPlayer = true;
         } else if (a == "--races" && i + 1 < argc) {
             if (std::sscanf(argv[++i], "%d-%d", &from, &to) == 1) to = from;
         } else if (a == "--attempt" && i + 1 < argc) {
@@ -354,7 +362,7 @@ int main(int argc, char** argv) {
         } else if (a == "-j" && i + 1 < argc) {
             jobs = std::max(1, std::atoi(argv[++i]));
         } else {
-            std::fprintf(stderr, "usage: field_figures [--ladder [--attempts N]] [--races A-B] [--attempt N] [-j N]\n");
+            std::fprintf(stderr, "usage: field_figures [--ladder [--attempts N] | --with-player] [--races A-B] [--attempt N] [-j N]\n");
             return 2;
         }
     }
@@ -366,7 +374,7 @@ int main(int argc, char** argv) {
         std::vector<std::string> rows = inChildren(races, jobs, [&](int i) {
             const int race = from + i;
             const fs::path dir = scratch("race" + std::to_string(race));
-            const Figures f = raceField(race, attempt, dir);
+            const Figures f = raceField(race, attempt, dir, withPlayer);
             fs::remove_all(dir);
             char line[512];
             std::snprintf(line, sizeof line, "race%d  %6d %8d %9.1f %9d %6d   %-5s %7.1f   %s\n", race, f.passes,
@@ -374,7 +382,8 @@ int main(int argc, char** argv) {
                           f.grid.c_str());
             return std::string(line);
         });
-        std::printf("attempt %d, player held out\n", attempt);
+        std::printf("attempt %d, %s\n", attempt,
+                    withPlayer ? "the player's car in the race on the computer driver" : "player held out");
         std::printf("race   passes  leads  gap(s)  contacts  <15s   winner  time(s)  grid, front first\n");
         for (const std::string& r : rows) std::fputs(r.c_str(), stdout);
         return 0;
