@@ -53,7 +53,7 @@ using namespace lap;
 namespace fs = std::filesystem;
 
 constexpr float kDt = 1.0f / 60;
-constexpr float kDefaultTop = 150;   // km/h: the default computer driver on the player's car
+constexpr float kDefaultTop = 150;    // km/h: the default computer driver on the player's car
 constexpr float kDefaultGrip = 8.5f;  // m/s²
 constexpr float kDefaultBrake = 7;    // m/s²
 constexpr float kContactKmh = 5;
@@ -142,7 +142,8 @@ int newContacts(Game& g, const std::vector<Car>& cars, std::set<std::pair<int, i
             if (glm::length(rel) * 3.6f > kContactKmh) {
                 ++hits;
                 if (std::getenv("FIELD_CONTACTS")) {
-                    const Vec3 a = cars[p.first].object->transform().position(), b = cars[p.second].object->transform().position();
+                    const Vec3 a = cars[p.first].object->transform().position(),
+                               b = cars[p.second].object->transform().position();
                     std::fprintf(stderr, "%.2f %s-%s %.1f km/h  dx %.1f dz %.1f  x %.0f\n", g.engine.gameTime(),
                                  cars[p.first].name.c_str(), cars[p.second].name.c_str(), glm::length(rel) * 3.6f,
                                  b.x - a.x, b.z - a.z, a.x);
@@ -222,13 +223,14 @@ Figures raceField(int race, int attempt, const fs::path& dir, bool withPlayer) {
             const Car *ca = nullptr, *cb = nullptr;
             for (const Car& c : cars) {
                 if (ab.rfind(c.name + "-", 0) == 0) ca = &c;
-                if (ab.size() > c.name.size() && ab.compare(ab.size() - c.name.size(), c.name.size(), c.name) == 0) cb = &c;
+                if (ab.size() > c.name.size() && ab.compare(ab.size() - c.name.size(), c.name.size(), c.name) == 0)
+                    cb = &c;
             }
             if (ca && cb && road) {
                 const Vec3 pa = ca->object->transform().position(), pb = cb->object->transform().position();
                 std::fprintf(stderr, "%5.1f gap %6.1f  lat %5.1f %5.1f  kmh %5.1f %5.1f\n", t, pb.x - pa.x,
-                             road->road().lateral(pa), road->road().lateral(pb), glm::length(ca->body->velocity()) * 3.6f,
-                             glm::length(cb->body->velocity()) * 3.6f);
+                             road->road().lateral(pa), road->road().lateral(pb),
+                             glm::length(ca->body->velocity()) * 3.6f, glm::length(cb->body->velocity()) * 3.6f);
             }
         }
         if (frame % 30 == 0) {
@@ -248,8 +250,8 @@ Figures raceField(int race, int attempt, const fs::path& dir, bool withPlayer) {
                     if (cars[i].lastX > cars[static_cast<size_t>(best)].lastX) best = static_cast<int>(i);
                 if (leader < 0)
                     leader = best;
-                else if (best != leader && cars[static_cast<size_t>(best)].lastX >
-                                               cars[static_cast<size_t>(leader)].lastX + 1) {
+                else if (best != leader &&
+                         cars[static_cast<size_t>(best)].lastX > cars[static_cast<size_t>(leader)].lastX + 1) {
                     ++f.leadChanges;
                     leader = best;
                 }
@@ -362,7 +364,9 @@ int main(int argc, char** argv) {
         } else if (a == "-j" && i + 1 < argc) {
             jobs = std::max(1, std::atoi(argv[++i]));
         } else {
-            std::fprintf(stderr, "usage: field_figures [--ladder [--attempts N] | --with-player] [--races A-B] [--attempt N] [-j N]\n");
+            std::fprintf(
+                stderr,
+                "usage: field_figures [--ladder [--attempts N] | --with-player] [--races A-B] [--attempt N] [-j N]\n");
             return 2;
         }
     }

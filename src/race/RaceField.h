@@ -16,12 +16,12 @@ namespace lap {
 
 class RaceField : public Behaviour {
 public:
-    ObjectRef player;              // the player's car
+    ObjectRef player;               // the player's car
     std::vector<ObjectRef> rivals;  // the computer-driven cars
     // This race's pace, the middle of the field.
-    float topSpeed = 130;   // km/h on a straight
-    float cornerGrip = 7;   // m/s² of sideways pull in a bend
-    float brakeDecel = 7;   // m/s² braking for a bend
+    float topSpeed = 130;  // km/h on a straight
+    float cornerGrip = 7;  // m/s² of sideways pull in a bend
+    float brakeDecel = 7;  // m/s² braking for a bend
     // Each rival's strengths, by its index in `rivals`: shares of the race's pace.
     std::vector<float> topShare, gripShare, brakeShare;
     float spread = 0.012f;  // each attempt moves a rival's top speed and grip by up to this share

@@ -53,8 +53,8 @@ void RaceRoad::start() {
                 const Vec3 origin = o->transform().position();
                 road_.add(line, origin, rt->halfWidth);
                 if (line.empty()) continue;
-                Solid s{origin, origin.x + line.startX(), origin.x + line.endX(), Vec3(0), Vec3(0),
-                        rt->solidWalls(), rt->solidWallHeight(), rt->wallThickness};
+                Solid s{origin,  origin.x + line.startX(), origin.x + line.endX(), Vec3(0),
+                        Vec3(0), rt->solidWalls(),         rt->solidWallHeight(),  rt->wallThickness};
                 if (auto* ground = o->getComponent<BoxCollider>()) {
                     s.groundCentre = ground->center;
                     s.groundSize = ground->size;

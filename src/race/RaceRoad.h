@@ -47,7 +47,7 @@ private:
     // A tile's solid parts in lap 0, read on start.
     struct Solid {
         Vec3 origin;
-        float x0, x1;     // world x it covers in lap 0
+        float x0, x1;  // world x it covers in lap 0
         Vec3 groundCentre, groundSize;
         std::vector<WallBox> walls;
         float wallHeight, wallThickness;

@@ -114,11 +114,11 @@ TEST(FinishLineTest, TheCrossingIsFoundBackWithinTheFrameAndNoFurther) {
         float past, speed, seconds;
     };
     const Case cases[] = {
-        {0.5f, 50, 0.01f},       // half a metre at 50 m/s
-        {0.0f, 50, 0},           // just touching
-        {3.0f, 50, kDt},         // farther than a frame's travel: no earlier than the frame began
-        {0.4f, 0, 0},            // standing: now
-        {0.4f, -10, 0},          // backing over it: now
+        {0.5f, 50, 0.01f},  // half a metre at 50 m/s
+        {0.0f, 50, 0},      // just touching
+        {3.0f, 50, kDt},    // farther than a frame's travel: no earlier than the frame began
+        {0.4f, 0, 0},       // standing: now
+        {0.4f, -10, 0},     // backing over it: now
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.past);

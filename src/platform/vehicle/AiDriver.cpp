@@ -289,7 +289,8 @@ void AiDriver::planPath(const AiCarState& car, const AiGoal& goal, float dt, flo
         const float ahead = glm::dot(flat(o.position - car.position), dir);
         if (ahead < 1 || ahead > std::max(12 + v * 1.5f, kDraftReach)) continue;
         const float oAcross = glm::dot(flat(o.position - a), path.side(index_));
-        if (ahead > kCarLength && ahead < kDraftReach && std::fabs(oAcross - across) < kDraftWidth) draftTime_ = kDraftHold;
+        if (ahead > kCarLength && ahead < kDraftReach && std::fabs(oAcross - across) < kDraftWidth)
+            draftTime_ = kDraftHold;
         if (ahead > 12 + v * 1.5f) continue;
         if (std::fabs(oAcross - across) > kInLine) continue;
         const float gap = ahead - kCarLength - kKeepGap - kHeadway * v;

@@ -61,7 +61,8 @@ TEST_F(RaceFieldTest, EveryAttemptDrawsAGridThatIsNotInPaceOrderWithThePlayerInT
             std::iota(byGrid.begin(), byGrid.end(), size_t{0});
             std::sort(byGrid.begin(), byGrid.end(), [&](size_t a, size_t b) { return slots[a + 1] < slots[b + 1]; });
             bool fastestFirst = true;
-            for (size_t k = 1; k < byGrid.size(); ++k) fastestFirst = fastestFirst && f->pace(byGrid[k - 1]) >= f->pace(byGrid[k]);
+            for (size_t k = 1; k < byGrid.size(); ++k)
+                fastestFirst = fastestFirst && f->pace(byGrid[k - 1]) >= f->pace(byGrid[k]);
             EXPECT_FALSE(fastestFirst) << "the grid is in pace order";
             // A close pack on the road, behind the first lap box and clear of each other.
             const LapRoad& road = RaceRoad::current()->road();
