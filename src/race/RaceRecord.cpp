@@ -7,8 +7,10 @@
 #include "garage/GameManagerScript.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/vehicle/VehicleController.h"
 #include "platform/vehicle/VehicleSystem.h"
 #include "race/InfinityLoopAddScript.h"
+#include "race/LapManagerScript.h"
 #include "race/StandingsPlace.h"
 #include "race/WinLooseScript.h"
 
@@ -17,6 +19,25 @@
 namespace lap {
 
 RaceSummaryData RaceRecord::last;
+
+namespace {
+constexpr int kLaps = 3;
+constexpr float kSlowestPace = 10;  // metres per second: a winner crawling over the line still counts as racing
+
+// How long the player would still have needed when the winner crossed the
+// line: the gap to the leading car, at that car's speed.
+float secondsBehind(const InfinityLoopAddScript& ranking) {
+    const size_t n = std::min(ranking.dist.size(), ranking.racerCars.size());
+    size_t leader = 0;
+    for (size_t i = 1; i < n; ++i)
+        if (leader == 0 || ranking.dist[i] < ranking.dist[leader]) leader = i;
+    if (leader == 0) return 0;
+    const GameObject* car = ranking.racerCars[leader].get();
+    const auto* vc = car ? car->getComponent<VehicleController>() : nullptr;
+    const float pace = std::max(vc ? vc->currentSpeed() / 3.6f : 0.0f, kSlowestPace);
+    return std::max(0.0f, ranking.dist[0] - ranking.dist[leader]) / pace;
+}
+}  // namespace
 
 void RaceRecord::start() {
     last = RaceSummaryData{};
@@ -49,6 +70,8 @@ void RaceRecord::update() {
     const int place = ranking ? StandingsPlace::placeOf(ranking->dist, 0) : 0;
     last.place = last.won ? 1 : std::max(2, place);
     last.points = GameManagerScript::pointCount - startPoints_;
+    last.laps = std::clamp(LapManagerScript::lapPoint, 0, kLaps);
+    last.behind = last.won || !ranking ? 0.0f : secondsBehind(*ranking);
 }
 
 }  // namespace lap

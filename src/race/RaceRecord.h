@@ -1,5 +1,6 @@
-// What the result screen tells of the race just run: its time, the player's
-// place and the points it earned (ramps and the win bonus). Counted in the
+// What the result screen tells of the race just run: its time (the
+// winner's), the player's place and laps, how far behind the winner a lost
+// race ended, and the points it earned (ramps and the win bonus). Counted in the
 // race scene and kept class-wide, so it survives the load of the result
 // scene; the result screen takes it once.
 #pragma once
@@ -16,6 +17,8 @@ struct RaceSummaryData {
     int place = 0;      // 1 to 10
     int racers = 10;
     int points = 0;  // earned in the race scene, the win bonus included
+    int laps = 0;    // laps the player had completed, 0 to 3
+    float behind = 0;  // a loss: seconds the player was behind the winner, at the winner's speed
 };
 
 class RaceRecord : public Behaviour {

@@ -1,5 +1,7 @@
-// The result screen's account of the race just run: "TIME 2:48.31",
-// "PLACE 4th / 10" and "POINTS +60" (with the win bonus named on a win).
+// The result screen's account of the race just run: the time ("TIME 2:48.31"
+// after a win; "WINNER'S TIME 2:48.31" after a loss, for the time is then the
+// winner's), "PLACE 4th / 10", "LAPS 2/3" and "POINTS +60" (with the win bonus
+// named on a win); after a loss, a line that says "so close" only when it was.
 // Shown once; after a chase, or a second visit, the labels stay empty.
 #pragma once
 
@@ -11,15 +13,22 @@
 namespace lap {
 
 class Text;
+struct RaceSummaryData;
 
 class RaceSummary : public Behaviour {
 public:
     Ref<Text> timeText;
     Ref<Text> placeText;
     Ref<Text> pointsText;
+    Ref<Text> lapsText;     // the player's own laps
+    Ref<Text> sublineText;  // a word to the player after a loss
+
+    static constexpr float kCloseSeconds = 2;  // a loss by no more than this (or in second place) was close
 
     void start() override;
 
+    // The line under a loss: "SO CLOSE! TRY ONE MORE TIME" when it was close.
+    static std::string subline(const RaceSummaryData& race);
     // "2:48.31" from seconds.
     static std::string clock(float seconds);
 };

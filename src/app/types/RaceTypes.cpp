@@ -10,6 +10,7 @@
 #include "race/CarRescue.h"
 #include "race/RaceCountdown.h"
 #include "race/RaceRecord.h"
+#include "race/RespawnMarkers.h"
 #include "race/RaceRoad.h"
 #include "race/RaceSummary.h"
 #include "race/RoadsideScenery.h"
@@ -88,11 +89,22 @@ void registerRaceTypes(TypeRegistry& r) {
         .field("from", &RaceCountdown::from)
         .field("stepSeconds", &RaceCountdown::stepSeconds)
         .field("goSeconds", &RaceCountdown::goSeconds);
+    r.add<RespawnMarkers>("RespawnMarkers")
+        .field("road", &RespawnMarkers::road)
+        .field("marker", &RespawnMarkers::marker)
+        .field("laps", &RespawnMarkers::laps)
+        .field("bendCurvature", &RespawnMarkers::bendCurvature)
+        .field("past", &RespawnMarkers::past)
+        .field("spacing", &RespawnMarkers::spacing)
+        .field("zoneWidth", &RespawnMarkers::zoneWidth)
+        .field("height", &RespawnMarkers::height);
     r.add<RaceRecord>("RaceRecord").field("outcome", &RaceRecord::outcome).field("placing", &RaceRecord::placing);
     r.add<RaceSummary>("RaceSummary")
         .field("timeText", &RaceSummary::timeText, Need::Optional)
         .field("placeText", &RaceSummary::placeText, Need::Optional)
-        .field("pointsText", &RaceSummary::pointsText, Need::Optional);
+        .field("pointsText", &RaceSummary::pointsText, Need::Optional)
+        .field("lapsText", &RaceSummary::lapsText, Need::Optional)
+        .field("sublineText", &RaceSummary::sublineText, Need::Optional);
 }
 
 }  // namespace lap

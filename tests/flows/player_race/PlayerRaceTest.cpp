@@ -1,11 +1,14 @@
 // A race as its player meets it, in-process with the shipped content and real
 // physics: the whole field held on the grid through "3", "2", "1" with the
 // controls card up, let go at once at GO, the race clock counting from there;
-// and the game moving the player's car only when it cannot go on.
+// the game moving the player's car only when it cannot go on; and where R
+// puts it back.
 #include "app/App.h"
+#include "car/FindPlayerRaycast.h"
 #include "car/RestartPosition.h"
 #include "menus/ControlsHint.h"
 #include "platform/core/Engine.h"
+#include "platform/physics/Colliders.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/render/TexturePatterns.h"
 #include "platform/ui/Text.h"
@@ -172,6 +175,104 @@ TEST_F(PlayerRace, ThePlayersCarIsPutBackOnlyWhenItCannotGoOn) {
         }
         EXPECT_LT(jump, 1.0f) << "moved by the game";
     }
+}
+
+
+// Where R puts the car: every bend of every shipped road has a marker past
+// it, on the road and facing along it, whose touch zone covers the road
+// across at the bend's tightest point, so a car that crashed there is put
+// back after the bend; and no stretch of the three laps is far from one.
+class EveryRace : public PlayerRace, public ::testing::WithParamInterface<int> {};
+
+TEST_P(EveryRace, HasARespawnMarkerPastEveryBend) {
+    InProcessGame game(LAPLINE_CONTENT_DIR, reg);
+    if (!start(game, kFirstRace + GetParam(), "")) return;
+    Engine& e = game.engine;
+    run(e, 0.1f);
+    const RaceRoad* road = RaceRoad::current();
+    ASSERT_TRUE(road && !road->road().empty());
+    const LapRoad& lap = road->road();
+    struct Marker {
+        float x;
+        const GameObject* o;
+    };
+    std::vector<Marker> markers;
+    e.forEach<FindPlayerRaycast>([&](FindPlayerRaycast& m) {
+        if (m.objectActive()) markers.push_back({m.transform().position().x, &m.gameObject()});
+    });
+    std::sort(markers.begin(), markers.end(), [](const Marker& a, const Marker& b) { return a.x < b.x; });
+    const float end = 3 * lap.period() - 100;  // the finish lies a little short of three whole laps
+    ASSERT_GT(markers.size(), 10u);
+    for (size_t i = 0; i < markers.size(); ++i) {
+        const Transform& t = markers[i].o->transform();
+        EXPECT_LT(std::fabs(lap.lateral(t.position())), 0.5f) << "a marker off the road at " << markers[i].x;
+        EXPECT_GT(glm::dot(t.forward(), lap.direction(markers[i].x)), 0.995f) << "not along the road at " << markers[i].x;
+        // From one marker to where the next one is touched, at most a short straight.
+        const BoxCollider* zone = markers[i].o->getComponent<BoxCollider>();
+        const float touched = t.transformPoint(zone->center - Vec3(0, 0, zone->size.z / 2)).x;
+        if (i > 0 && markers[i].x < end) {
+            EXPECT_LT(touched - markers[i - 1].x, 160) << "far from a marker before " << markers[i].x;
+        }
+    }
+    // A zone holds a point when the point lies inside its box, in the marker's frame.
+    auto holds = [](const GameObject* m, const Vec3& p) {
+        const BoxCollider* box = m->getComponent<BoxCollider>();
+        const Vec3 local = glm::conjugate(m->transform().rotation()) * (p - m->transform().position()) - box->center;
+        return std::fabs(local.x) <= box->size.x / 2 && std::fabs(local.y) <= box->size.y / 2 &&
+               std::fabs(local.z) <= box->size.z / 2;
+    };
+    int bends = 0;
+    for (float x = 5; x < end; x += 1) {
+        const float c = std::fabs(lap.curvature(x));
+        if (c < 0.006f || c < std::fabs(lap.curvature(x - 1)) || c < std::fabs(lap.curvature(x + 1))) continue;
+        ++bends;  // the tightest point of a bend
+        SCOPED_TRACE("the bend at " + std::to_string(x));
+        const auto after = std::find_if(markers.begin(), markers.end(), [&](const Marker& m) { return m.x > x; });
+        ASSERT_NE(after, markers.end());
+        EXPECT_LT(after->x - x, 90) << "the marker stands far past the bend";
+        EXPECT_LT(std::fabs(lap.curvature(after->x)), 0.5f * c) << "the marker stands in the bend";
+        for (float across : {-14.0f, -9.0f, 0.0f, 9.0f, 14.0f})
+            EXPECT_TRUE(holds(after->o, lap.point(x) + lap.side(x) * across + Vec3(0, 1, 0)))
+                << "a car " << across << " m across the bend does not touch its marker";
+    }
+    EXPECT_GT(bends, 6) << "the road has few bends";
+}
+
+INSTANTIATE_TEST_SUITE_P(Races, EveryRace, ::testing::Range(0, 8),
+                         [](const auto& info) { return "race" + std::to_string(info.param); });
+
+// Crashed into the outer wall of a bend and stopped there, R puts the car back
+// on the road past that bend, facing along it, not before the bend again.
+TEST_F(PlayerRace, RAfterACrashInABendPutsTheCarBackPastTheBend) {
+    InProcessGame game(LAPLINE_CONTENT_DIR, reg);
+    if (!start(game, kFirstRace + 3, "18 key R\n")) return;
+    Engine& e = game.engine;
+    run(e, kGo + 6);  // the field is far up the road
+    const LapRoad& lap = RaceRoad::current()->road();
+    GameObject* car = e.findWithTag("Player");
+    // Straight on at 110 km/h into the sharp bend at 930 m, nobody at the wheel.
+    const float from = 850;
+    car->transform().setPosition(lap.point(from) + Vec3(0, 0.6f, 0));
+    car->transform().setEulerAngles(Vec3(0, lap.headingDegrees(from), 0));
+    car->getComponent<RigidBody>()->setVelocity(lap.direction(from) * (110 / 3.6f));
+    run(e, 8.9f);  // stopped against the outer wall, a little way along it
+    const Vec3 crash = car->transform().position();
+    ASSERT_LT(car->getComponent<VehicleController>()->currentSpeed(), 5) << "not stopped at the wall";
+    ASSERT_GT(std::fabs(lap.lateral(crash)), lap.halfWidth(crash.x)) << "not off the road";
+    // The tightest point of the bend it crashed in: the last one before the car.
+    auto tightest = [&](float x) {
+        const float c = std::fabs(lap.curvature(x));
+        return c > 0.006f && c >= std::fabs(lap.curvature(x - 1)) && c >= std::fabs(lap.curvature(x + 1));
+    };
+    float bend = crash.x;
+    while (bend > from && !tightest(bend)) bend -= 1;
+    ASSERT_GT(bend, from);
+    run(e, 0.2f);  // R
+    const Vec3 p = car->transform().position();
+    EXPECT_GT(p.x, bend) << "put back before the bend it crashed in";
+    EXPECT_LT(std::fabs(p.x - crash.x), 60) << "put back far from where it crashed";
+    EXPECT_LT(std::fabs(lap.lateral(p)), lap.halfWidth(p.x) - 2) << "not on the road";
+    EXPECT_GT(glm::dot(car->transform().forward(), lap.direction(p.x)), 0.99f) << "not facing along the road";
 }
 
 }  // namespace
