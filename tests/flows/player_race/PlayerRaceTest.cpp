@@ -11,11 +11,13 @@
 #include "platform/physics/Colliders.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/render/TexturePatterns.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/vehicle/VehicleController.h"
 #include "race/LapManagerScript.h"
 #include "race/RaceRecord.h"
 #include "race/RaceRoad.h"
+#include "race/RaceSummary.h"
 #include "race/WinLooseScript.h"
 #include "support/InProcessGame.h"
 
@@ -75,7 +77,8 @@ TEST_F(PlayerRace, TheCountdownHoldsTheWholeFieldOnTheGridAndTheRaceClockStartsA
     for (GameObject* c : field) grid.push_back(c->transform().position());
     const Text* count = e.findByPath("Race/Canvas/RacePanel/Countdown")->getComponent<Text>();
     const GameObject* card = e.findByPath("Race/Canvas/RacePanel/ControlsHint");
-    ASSERT_TRUE(count && card);
+    const GameObject* prompt = e.findByPath("Race/Canvas/RacePanel/RespawnPrompt");
+    ASSERT_TRUE(count && card && prompt);
 
     // The numbers over the grid, a second each, with the controls card up, and nobody moving.
     std::string seen;
@@ -83,6 +86,7 @@ TEST_F(PlayerRace, TheCountdownHoldsTheWholeFieldOnTheGridAndTheRaceClockStartsA
         e.frame(kDt);
         if (count->enabled && (seen.empty() || seen.back() != count->text().back())) seen += count->text();
         ASSERT_TRUE(card->activeInHierarchy()) << "at " << e.gameTime() << " s";
+        ASSERT_FALSE(prompt->activeInHierarchy()) << "standing on the grid is not being stuck";
         for (size_t i = 0; i < field.size(); ++i) {
             Vec3 d = field[i]->transform().position() - grid[i];
             d.y = 0;
@@ -112,7 +116,8 @@ TEST_F(PlayerRace, TheCountdownHoldsTheWholeFieldOnTheGridAndTheRaceClockStartsA
 
 // The game moves the player's car only when it cannot go on: below the world,
 // past the walls, or on its roof or side for 2 s. Stopped or turned across
-// the road it stays where it is, for the player to drive on or put back.
+// the road it stays where it is, for the player to drive on or put back, and
+// the respawn key and button come up in front of the player.
 TEST_F(PlayerRace, ThePlayersCarIsPutBackOnlyWhenItCannotGoOn) {
     const struct Case {
         const char* name;
@@ -129,7 +134,7 @@ TEST_F(PlayerRace, ThePlayersCarIsPutBackOnlyWhenItCannotGoOn) {
         {"on its roof", 0, 1.2f, {0, 0, 180}, false, false, 1.8f, 2.3f},
         {"on its side", 0, 1.0f, {0, 0, 90}, false, true, 1.8f, 2.3f},
         {"standing still turned across the road", 2, 0.6f, {0, 70, 0}, false, false, 8, 0},
-        {"held at full throttle against the wall", 11, 0.6f, {0, -50, 0}, true, false, 8, 0},
+        {"held at full throttle nose to the wall", 11, 0.6f, {0, -85, 0}, true, false, 8, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -144,6 +149,7 @@ TEST_F(PlayerRace, ThePlayersCarIsPutBackOnlyWhenItCannotGoOn) {
         const RestartPosition* restart = e.findByPath("Race/RestartPos")->getComponent<RestartPosition>();
         ASSERT_TRUE(car && restart && restart->rePos);
         const Vec3 respawn = restart->rePos->transform().position();
+        const Color buttonColour = e.findByPath("Race/Canvas/RacePanel/RespawnButton")->getComponent<Image>()->color;
 
         const float x = 60;  // clear of the start line's marker
         const Vec3 at = lap.point(x) + lap.side(x) * c.lateral + Vec3(0, c.height, 0);
@@ -172,6 +178,9 @@ TEST_F(PlayerRace, ThePlayersCarIsPutBackOnlyWhenItCannotGoOn) {
             EXPECT_GT(backAt, c.stays) << "put back too soon";
         } else {
             EXPECT_LT(backAt, 0) << "put back after " << backAt << " s";
+            // Instead the respawn key and button are put in front of the player.
+            EXPECT_TRUE(e.findByPath("Race/Canvas/RacePanel/RespawnPrompt")->activeInHierarchy());
+            EXPECT_NE(e.findByPath("Race/Canvas/RacePanel/RespawnButton")->getComponent<Image>()->color, buttonColour);
         }
         EXPECT_LT(jump, 1.0f) << "moved by the game";
     }
@@ -273,6 +282,65 @@ TEST_F(PlayerRace, RAfterACrashInABendPutsTheCarBackPastTheBend) {
     EXPECT_LT(std::fabs(p.x - crash.x), 60) << "put back far from where it crashed";
     EXPECT_LT(std::fabs(lap.lateral(p)), lap.halfWidth(p.x) - 2) << "not on the road";
     EXPECT_GT(glm::dot(car->transform().forward(), lap.direction(p.x)), 0.99f) << "not facing along the road";
+}
+
+// The lost screen tells the player's own race: place and laps, the winner's
+// time named as the winner's, and "so close" only when it was (second, or
+// within a couple of seconds of the winner).
+TEST_F(PlayerRace, TheLostScreenTellsThePlayersOwnRaceAndSaysSoCloseOnlyWhenItWas) {
+    const char* close = "SO CLOSE! TRY ONE MORE TIME";
+    const char* far = "KEEP AT IT! TRY AGAIN";
+    const struct Case {
+        const char* name;
+        bool race;  // a race was lost (not a chase)
+        int place, laps;
+        float behind;
+        const char* subline;
+        const char* placeText;
+        const char* lapsText;
+    } cases[] = {
+        {"second, a long way back", true, 2, 2, 9, close, "PLACE 2nd / 10", "LAPS 2/3"},
+        {"sixth, in a bunch at the line", true, 6, 2, 1.5f, close, "PLACE 6th / 10", "LAPS 2/3"},
+        {"fourth, 2.5 s back", true, 4, 2, 2.5f, far, "PLACE 4th / 10", "LAPS 2/3"},
+        {"last, a lap down", true, 10, 1, 60, far, "PLACE 10th / 10", "LAPS 1/3"},
+        {"a chase", false, 0, 0, 0, "TRY ONE MORE TIME", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RaceRecord::last = RaceSummaryData{};
+        if (c.race) {
+            RaceRecord::last.fresh = true;
+            RaceRecord::last.seconds = 168.31f;
+            RaceRecord::last.place = c.place;
+            RaceRecord::last.laps = c.laps;
+            RaceRecord::last.behind = c.behind;
+            RaceRecord::last.points = 10;
+        }
+        InProcessGame game(LAPLINE_CONTENT_DIR, reg);
+        if (!start(game, 5, "")) return;
+        game.engine.frame(kDt);
+        auto text = [&](const char* path) { return game.engine.findByPath(path)->getComponent<Text>()->text(); };
+        EXPECT_EQ(text("Canvas/Subline"), c.subline);
+        EXPECT_EQ(text("Canvas/RaceAccount/ResultPlace"), c.placeText);
+        EXPECT_EQ(text("Canvas/RaceAccount/ResultLaps"), c.lapsText);
+        EXPECT_EQ(text("Canvas/RaceAccount/ResultTime"), c.race ? "WINNER'S TIME 2:48.31" : "");
+    }
+}
+
+// A whole race lost by a player who never left the grid: the record tells
+// its own laps and place, and a loss by a lap and more is no close one.
+TEST_F(PlayerRace, ARaceLostOnTheGridIsRecordedAsTheFarLossItWas) {
+    InProcessGame game(LAPLINE_CONTENT_DIR, reg);
+    if (!start(game, kFirstRace, "")) return;
+    Engine& e = game.engine;
+    for (int i = 0; i < 400 * 60 && !RaceRecord::last.fresh; ++i) e.frame(kDt);
+    ASSERT_TRUE(RaceRecord::last.fresh) << "the race never ended";
+    const RaceSummaryData r = RaceRecord::last;
+    EXPECT_FALSE(r.won);
+    EXPECT_EQ(r.laps, 0);
+    EXPECT_EQ(r.place, 10);
+    EXPECT_GT(r.behind, 60) << "a whole race behind";
+    EXPECT_EQ(RaceSummary::subline(r), "KEEP AT IT! TRY AGAIN");
 }
 
 }  // namespace
