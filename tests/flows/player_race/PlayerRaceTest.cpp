@@ -6,10 +6,12 @@
 #include "app/App.h"
 #include "car/FindPlayerRaycast.h"
 #include "car/RestartPosition.h"
+#include "garage/GarbageScript.h"
 #include "menus/ControlsHint.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/Colliders.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/TexturePatterns.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -26,6 +28,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace lap {
@@ -245,6 +248,57 @@ TEST_P(EveryRace, HasARespawnMarkerPastEveryBend) {
                 << "a car " << across << " m across the bend does not touch its marker";
     }
     EXPECT_GT(bends, 6) << "the road has few bends";
+}
+
+// The road's edge reads at a glance in every race, night and volcano too: the
+// road and the ground beside it differ clearly in brightness (the same light
+// falls on both), and the road the race's selection drives on carries a
+// bright line along each edge.
+TEST_P(EveryRace, ItsRoadStandsOutFromTheGroundAndHasEdgeLines) {
+    InProcessGame game(LAPLINE_CONTENT_DIR, reg);
+    if (!start(game, kFirstRace + GetParam(), "")) return;
+    Engine& e = game.engine;
+    const GameObject* tile = e.findByPath("Race/Track/Tile0");
+    ASSERT_NE(tile, nullptr);
+    const auto* looks = e.findByPath("Race/Track/Tile0/Road")->getComponent<GarbageScript>();
+    const auto* road = e.findByPath("Race/Track/Tile0/Road")->getComponent<MeshRenderer>();
+    const auto* ground = e.findByPath("Race/Track/Tile0/Grass")->getComponent<MeshRenderer>();
+    ASSERT_TRUE(looks && road && ground);
+    ASSERT_GT(looks->textures.size(), static_cast<size_t>(GetParam()));
+    auto pixels = [](const std::string& name) {
+        Pixels px;
+        EXPECT_TRUE(makeShippedTexture(name, px) || makeGeneratedTexture(name, px)) << name;
+        return px;
+    };
+    auto luminance = [](const Pixels& px, int x, int y) {
+        const uint8_t* p = &px.rgba[(static_cast<size_t>(y) * px.width + x) * 4];
+        return (0.3f * p[0] + 0.59f * p[1] + 0.11f * p[2]) / 255;
+    };
+    const float tint = [](const Color& c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; }(road->material.color);
+    const Pixels surface = pixels(looks->textures[GetParam()].name);
+    const Pixels dirt = pixels(ground->material.mainTexture.name);
+    // The middle of the road, clear of its lines, against the ground's average.
+    double roadSum = 0, groundSum = 0;
+    int roadN = 0, groundN = 0;
+    for (int y = 0; y < surface.height; ++y)
+        for (int x = surface.width * 15 / 100; x < surface.width * 45 / 100; ++x, ++roadN) roadSum += luminance(surface, x, y);
+    for (int y = 0; y < dirt.height; ++y)
+        for (int x = 0; x < dirt.width; ++x, ++groundN) groundSum += luminance(dirt, x, y);
+    const auto& g = ground->material.color;
+    const double roadLight = tint * roadSum / roadN;
+    const double groundLight = (0.3 * g.r + 0.59 * g.g + 0.11 * g.b) * groundSum / groundN;
+    EXPECT_GT(std::max(roadLight, groundLight) / std::max(std::min(roadLight, groundLight), 1e-6), 1.5)
+        << "road " << roadLight << " against the ground " << groundLight;
+    // A line along each edge: a column near it that is bright from end to end.
+    for (const auto& [from, to] : {std::pair{0.0f, 0.15f}, std::pair{0.85f, 1.0f}}) {
+        bool line = false;
+        for (int x = static_cast<int>(from * surface.width); x < static_cast<int>(to * surface.width) && !line; ++x) {
+            bool bright = true;
+            for (int y = 0; y < surface.height && bright; ++y) bright = luminance(surface, x, y) > 0.8f;
+            line = bright;
+        }
+        EXPECT_TRUE(line) << "no edge line between u " << from << " and " << to;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Races, EveryRace, ::testing::Range(0, 8),
