@@ -4,6 +4,7 @@
 
 #include "app/AdPresenter.h"
 #include "app/ContentChecks.h"
+#include "app/Replay.h"
 #include "app/Script.h"
 #include "app/ScriptPlayer.h"
 #include "app/StatusNotice.h"
@@ -21,11 +22,11 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/input/SdlInput.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/render/WindowEvents.h"
 #include "platform/render/TexturePatterns.h"
 
-#include <SDL.h>
-
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <unistd.h>
 #include <fstream>
@@ -48,30 +49,6 @@ std::string frameFiguresNote(const FrameFigures& f);
 // Everything a windowed run adds to the engine: the window and its GL context,
 // SDL events (keys, mouse, touch, pads), the UI, rendering and sound.
 
-// The input step of a windowed frame: SDL's events into the engine's input.
-class WindowEvents : public EngineSystem {
-public:
-    WindowEvents(Window& window, SdlInput& input) : window_(window), input_(input) {}
-    void input(Engine& engine) override {
-        input_.beginFrame();
-        SDL_Event e;
-        const float ppp = window_.pixelsPerPoint();
-        const int w = window_.pixelWidth(), h = window_.pixelHeight();
-        while (SDL_PollEvent(&e)) {
-            // A phone may end an app in the background without another word:
-            // whatever progress is pending goes to disk now.
-            if (e.type == SDL_APP_WILLENTERBACKGROUND || e.type == SDL_APP_TERMINATING) engine.store().commit();
-            input_.handle(e, engine.input(), ppp, w, h);
-        }
-        input_.endFrame(engine.input());
-        if (input_.quitRequested()) engine.quit();
-    }
-
-private:
-    Window& window_;
-    SdlInput& input_;
-};
-
 class WindowLayer {
 public:
     // Opens the window, GL, input, UI and sound and joins them to the engine.
@@ -86,9 +63,10 @@ public:
         if (!window_.open(wo, error)) return false;
         if (!renderer_.init(error)) return false;
         input_.start();
-        events_ = std::make_unique<WindowEvents>(window_, input_);
+        const bool replaying = !opt.replay.empty();
+        events_ = std::make_unique<WindowEvents>(window_, input_, replaying);
         ui_ = &ui;
-        ui.setPointers(&input_.pointers());
+        if (!replaying) ui.setPointers(&input_.pointers());
         ui.setTouchControlsForced(opt.touch);
         renderer_.addLayer(&ui);
         render_ = std::make_unique<RenderSystem>(renderer_, &window_);
@@ -106,25 +84,26 @@ public:
         return true;
     }
 
-    // The frame loop: real time between frames, clamped to 0.1 s so that a
-    // stall cannot launch a car; a --screenshot run steps 1/60 s exactly so the
-    // picture at its time is the same on every machine.
-    int run(const Options& opt, std::string& error) {
+    // The frame loop: real time between frames in whole microseconds, clamped
+    // to 0.1 s so that a stall cannot launch a car; a --screenshot run steps
+    // 1/60 s exactly so the picture at its time is the same on every machine;
+    // a replay steps the deltas it recorded.
+    int run(const Options& opt, ReplayPlayer* replay, std::string& error) {
         Engine& engine = *engine_;
         const bool capture = !opt.screenshot.empty();
-        const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-        uint64_t last = SDL_GetPerformanceCounter();
+        auto last = std::chrono::steady_clock::now();
         double nextStats = 0, nextNote = 0;
         long long frames = 0;
         bool figuresShown = false;
-        while (!engine.quitRequested()) {
+        while (!engine.quitRequested() && !(replay && replay->done())) {
             if (opt.frames && frames >= *opt.frames) break;
             if (opt.seconds && engine.runTime() + 1e-9 >= *opt.seconds) break;
-            uint64_t now = SDL_GetPerformanceCounter();
-            double real = static_cast<double>(now - last) / freq;
+            const auto now = std::chrono::steady_clock::now();
+            const double real = std::chrono::duration<double>(now - last).count();
             last = now;
             if (frames > 0) frameStats_.add(real);  // the first one only measures the set-up
-            float delta = capture ? 1.0f / 60.0f : static_cast<float>(std::clamp(real, 1e-4, 0.1));
+            float delta = capture ? 1.0f / 60.0f : static_cast<float>(std::round(std::clamp(real, 1e-4, 0.1) * 1e6) / 1e6);
+            if (replay) delta = replay->delta();
             engine.frame(delta);
             ++frames;
             const double runTime = engine.runTime();
@@ -271,6 +250,15 @@ int runApp(int argc, const char* const* argv) {
         commands = std::move(p.commands);
     }
 
+    // A replay is read whole, and refused at its first wrong line, before anything runs.
+    Recording recording;
+    const bool replaying = !opt.replay.empty();
+    if (replaying) {
+        std::string text, why;
+        if (!readWholeFile(opt.replay, 256u << 20, text, why)) return fail("the replay cannot be used: " + why);
+        if (!parseRecording(text, LAPLINE_VERSION, recording, why)) return fail(opt.replay + " is refused: " + why);
+    }
+
     std::vector<ContentError> indexErrors;
     if (!library.loadIndex(indexErrors)) {
         return fail(indexErrors.empty() ? "the scene list cannot be read" : indexErrors.front().text());
@@ -281,6 +269,19 @@ int runApp(int argc, const char* const* argv) {
         int found = sceneByName(library, opt.sceneName);
         if (found < 0) return fail("there is no scene named " + opt.sceneName + " in scenes/index.json");
         parsed.options.scene = found;
+    }
+    std::string contentPrint;
+    if (replaying || !opt.record.empty()) contentPrint = contentFingerprint(Paths::content);
+    if (replaying) {
+        if (recording.content != contentPrint)
+            return fail(opt.replay +
+                        " is refused: it was recorded with other scenes and templates than this game's, and a replay "
+                        "plays only on the content that recorded it");
+        parsed.options.scene = recording.scene;
+        if (!recording.ended)
+            std::fprintf(stderr,
+                         "lapline: %s has no end line (the session stopped without closing it); its %zu frames play\n",
+                         opt.replay.c_str(), recording.frames.size());
     }
     if (opt.scene >= library.sceneCount())
         return fail("there is no scene " + std::to_string(opt.scene) + "; the game has " +
@@ -301,8 +302,25 @@ int runApp(int argc, const char* const* argv) {
         });
     }
 
+    Recorder recorder;
+    if (!opt.record.empty()) {
+        std::string why;
+        if (!recorder.open(opt.record, why)) return fail("the session cannot be recorded: " + why);
+    }
+
+    // A replay plays on a copy of the progress it recorded, in memory: the
+    // player's own store is never opened, let alone written.
     Store store;
-    store.open(Paths::data / "progress.db");
+    if (replaying) {
+        for (const ReplayKey& k : recording.store) {
+            if (k.isFloat)
+                store.setFloat(k.key, k.f);
+            else
+                store.setInt(k.key, k.i);
+        }
+    } else {
+        store.open(Paths::data / "progress.db");
+    }
     if (opt.trace)
         store.setChangeListener([&engine](std::string_view key, std::string_view value) {
             std::string ev = "store ";
@@ -315,6 +333,11 @@ int runApp(int argc, const char* const* argv) {
 
     ScriptPlayer player(std::move(commands));
     engine.addSystem(&player);
+    std::unique_ptr<ReplayPlayer> replayer;
+    if (replaying) {
+        replayer = std::make_unique<ReplayPlayer>(recording);
+        engine.addSystem(replayer.get());
+    }
     GamePhysics physics;  // declared after the engine, so it goes first
     physics.install(engine);
     physics.vehicles().setSpeedTrace(opt.trace);
@@ -360,10 +383,17 @@ int runApp(int argc, const char* const* argv) {
     });
     // In a window our own ads are cards on screen rather than trace lines.
     std::unique_ptr<AdPresenter> adCards;
-    if (auto* house = dynamic_cast<HouseAdService*>(ads.get()); house && !opt.headless) {
+    // A replay shows none: a card's close button is the viewer's, not the session's.
+    if (auto* house = dynamic_cast<HouseAdService*>(ads.get()); house && !opt.headless && !replaying) {
         house->setWindowed(true);
         adCards = std::make_unique<AdPresenter>(*house, ui);
         engine.addSystem(adCards.get());
+    }
+
+    // Last of all, so that it sees what every other system did to the input.
+    if (!opt.record.empty()) {
+        recorder.begin(engine, store, contentPrint, opt.scene, !opt.headless);
+        engine.addSystem(&recorder);
     }
 
     if (!engine.loadSceneNow(opt.scene, error)) {
@@ -374,17 +404,17 @@ int runApp(int argc, const char* const* argv) {
 
     int code = 0;
     if (!opt.headless) {
-        code = window.run(opt, error);
+        code = window.run(opt, replayer.get(), error);
         if (code != 0) std::fprintf(stderr, "lapline: %s\n", error.c_str());
         window.close();
     } else {
         const float dt = static_cast<float>(opt.dt);
         double nextStats = 0;
         long long frames = 0;
-        while (!engine.quitRequested()) {
+        while (!engine.quitRequested() && !(replayer && replayer->done())) {
             if (opt.frames && frames >= *opt.frames) break;
             if (opt.seconds && engine.runTime() + 1e-9 >= *opt.seconds) break;
-            engine.frame(dt);
+            engine.frame(replayer ? replayer->delta() : dt);
             // A finished frame's trace is out before the next begins: a run killed
             // mid-frame leaves the trace of every frame it completed (and saved).
             if (opt.trace) std::fflush(stdout);
@@ -394,6 +424,26 @@ int runApp(int argc, const char* const* argv) {
                 printStats(engine, runTime);
                 nextStats += *opt.statsEvery;
             }
+        }
+    }
+    if (!opt.record.empty()) {
+        engine.removeSystem(&recorder);
+        std::string why;
+        if (!recorder.finish(why)) {
+            std::fprintf(stderr, "lapline: %s\n", why.c_str());
+            if (code == 0) code = 1;
+        }
+    }
+    if (replayer) {
+        std::string astray = replayer->wentAstray();
+        const bool cut = opt.headless && !opt.frames && !opt.seconds && !replayer->done();
+        if (astray.empty() && cut)
+            astray = "the game stopped after frame " + std::to_string(replayer->framesPlayed()) + " of " +
+                     std::to_string(recording.frames.size());
+        if (!astray.empty()) {
+            std::fprintf(stderr, "lapline: the replay went another way than the session it recorded: %s\n",
+                         astray.c_str());
+            if (code == 0) code = 1;
         }
     }
     engine.clearScene();

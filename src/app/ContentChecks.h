@@ -9,8 +9,4 @@ namespace lap {
 
 ContentRules gameContentRules();
 
-// Why a WAV file cannot be played (empty, cut short, not PCM chunks); empty when
-// it can. Reads only the chunk headers, so it is cheap enough for every load.
-std::string wavProblem(const std::string& bytes);
-
 }  // namespace lap

@@ -31,15 +31,17 @@ const CLI::Validator kFinite(
 // A frame longer than the physics goes in one frame would play another game:
 // the world would fall behind the game's clock, and checkpoints passed inside a
 // frame would go unseen. Such deltas are refused rather than stretched.
+// A tiny one (1e-300, a denormal) would never add up to a --seconds limit.
 constexpr double kMaxDt = PhysicsWorld::kMaxSubSteps * static_cast<double>(PhysicsWorld::kFixedStep);
+constexpr double kMinDt = 1e-4;
 
 const CLI::Validator kFrameDelta(
     [](std::string& text) -> std::string {
         bool ok = false;
         const double v = finiteValue(text, ok);
-        if (ok && v > 0 && v <= kMaxDt + 1e-9) return {};
-        return "a frame delta goes from more than 0 up to " + std::to_string(kMaxDt).substr(0, 3) +
-               " s (physics advances at most that much a frame), not " + text;
+        if (ok && v >= kMinDt && v <= kMaxDt + 1e-9) return {};
+        return "a frame delta goes from 0.0001 s (a smaller one would take forever to add up) to " +
+               std::to_string(kMaxDt).substr(0, 3) + " s (physics advances at most that much a frame), not " + text;
     },
     "SECONDS");
 
@@ -52,14 +54,23 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
     app.set_version_flag("--version", std::string("lapline ") + LAPLINE_VERSION);
     app.add_flag("--headless", o.headless, "Run without window, sound or GL, at a fixed delta, as fast as possible");
     std::string sceneText;
-    app.add_option("--scene", sceneText, "Start at this scene: its index, or its name (for example showroom)");
+    auto* scene =
+        app.add_option("--scene", sceneText, "Start at this scene: its index, or its name (for example showroom)");
     app.add_option("--frames", o.frames, "Stop after this many frames")->check(CLI::NonNegativeNumber);
     app.add_option("--seconds", o.seconds, "Stop after this many seconds of run time")
         ->check(kFinite)
         ->check(CLI::NonNegativeNumber);
-    app.add_option("--dt", o.dt, "Frame delta of a headless run, seconds (default 1/60, at most 0.1)")
-        ->check(kFrameDelta);
-    app.add_option("--script", o.script, "Feed input from this script file")->check(CLI::ExistingFile);
+    auto* dt = app.add_option("--dt", o.dt, "Frame delta of a headless run, seconds (default 1/60, 0.0001 to 0.1)")
+                   ->check(kFrameDelta);
+    auto* script = app.add_option("--script", o.script, "Feed input from this script file")->check(CLI::ExistingFile);
+    auto* record =
+        app.add_option("--record", o.record, "Record the session (its frame deltas, input and start) into this file");
+    app.add_option("--replay", o.replay, "Play back a session recorded with --record, to the same trace")
+        ->check(CLI::ExistingFile)
+        ->excludes(script)
+        ->excludes(record)
+        ->excludes(scene)
+        ->excludes(dt);
     app.add_flag("--trace", o.trace, "Print one line per event to stdout");
     app.add_option("--data-dir", o.dataDir, "Where progress is saved (default $XDG_DATA_HOME/lapline)");
     app.add_option("--content", o.contentDir, "The content folder (default: the one shipped with the build)")

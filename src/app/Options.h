@@ -16,6 +16,8 @@ struct Options {
     std::optional<double> seconds;
     double dt = 1.0 / 60.0;
     std::string script;
+    std::string record;  // write the session's recording here
+    std::string replay;  // play this recording back instead of taking input
     bool trace = false;
     std::string dataDir;
     std::string contentDir;

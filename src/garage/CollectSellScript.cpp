@@ -11,7 +11,6 @@
 
 #include <charconv>
 #include <cstring>
-#include <string>
 #include <string_view>
 
 namespace lap {
@@ -19,14 +18,10 @@ namespace lap {
 namespace {
 constexpr int kPrice = 200;
 constexpr float kPurchaseLock = 1.0f;  // seconds of game time
-constexpr float kShortShown = 2.5f;    // seconds of game time the refusal stays up
 constexpr std::string_view kLabelPrefix = "TOTAT POINT : ";
 }  // namespace
 
-void CollectSellScript::start() {
-    a = engine().store().getInt(keys::PointCount);
-    showShort(false);
-}
+void CollectSellScript::start() { a = engine().store().getInt(keys::PointCount); }
 
 void CollectSellScript::update() {
     if (!pointText) return;
@@ -38,23 +33,13 @@ void CollectSellScript::update() {
 }
 
 void CollectSellScript::CollectCar() {
-    if (once) return;
-    // The price itself is enough: a balance of exactly 200 buys and leaves 0.
-    if (a < kPrice) {
-        if (shortText) shortText->setText(std::to_string(kPrice - a) + " MORE POINTS NEEDED");
-        showShort(true);
-        startSequence(ShowShort());
-        return;
-    }
-    showShort(false);
+    // A purchase needs more than the price: a balance of exactly 200 is
+    // refused, 201 buys and leaves 1. A refused press changes nothing on screen.
+    if (once || a <= kPrice) return;
     startSequence(CallCollect());
     a -= kPrice;
     engine().store().setInt(keys::PointCount, a);
     once = true;
-}
-
-void CollectSellScript::showShort(bool on) {
-    if (shortText) shortText->gameObject().setActive(on);
 }
 
 Sequence CollectSellScript::CallCollect() {
@@ -62,13 +47,6 @@ Sequence CollectSellScript::CallCollect() {
     if (k >= 1 && k <= 7) engine().store().setInt(keys::Fill[k], 1);
     co_await wait(kPurchaseLock);
     once = false;
-}
-
-Sequence CollectSellScript::ShowShort() {
-    const int mine = ++shortShows;
-    co_await wait(kShortShown);
-    // A later refusal keeps the note up for its own full time.
-    if (mine == shortShows) showShort(false);
 }
 
 }  // namespace lap

@@ -1,6 +1,7 @@
 // The buy button of the selection screen: shows the stored balance and sells
-// the selection being browsed for 200 points. A press the balance cannot pay
-// for says so, with the points still missing, for a few seconds.
+// the selection being browsed for 200 points to a balance of more than 200.
+// A press the balance cannot pay for does nothing; the screen says what buying
+// needs in a steady line beside the button instead.
 #pragma once
 
 #include "platform/core/Component.h"
@@ -11,7 +12,6 @@ namespace lap {
 class CollectSellScript : public Behaviour {
 public:
     Ref<Text> pointText;  // "TOTAT POINT : <balance>"
-    Ref<Text> shortText;  // "<n> MORE POINTS NEEDED", shown after a refused press; its object is switched
 
     void start() override;
     void update() override;
@@ -19,11 +19,8 @@ public:
 
 private:
     Sequence CallCollect();
-    Sequence ShowShort();
-    void showShort(bool on);
-    int a = 0;           // the balance, read on start and reduced by each purchase
-    bool once = false;   // a purchase was made less than 1 s ago
-    int shortShows = 0;  // refused presses so far; only the latest one hides the note
+    int a = 0;          // the balance, read on start and reduced by each purchase
+    bool once = false;  // a purchase was made less than 1 s ago
 };
 
 }  // namespace lap

@@ -1,11 +1,9 @@
 // The race loads in the first frame in which the progress passes 1, strictly:
 // at 0.5 s frames that is the fifth frame, not the fourth that reaches 1.0.
-// The label names the car as the garage does ("CAR No." 8 for selection 0).
 #include "garage/LoadScript.h"
 
 #include "garage/CarSellection.h"
 #include "platform/core/Engine.h"
-#include "state/Rewards.h"
 #include "state/SceneIndex.h"
 
 #include <string>
@@ -23,7 +21,7 @@ void LoadScript::update() {
     if (processBar) processBar->fillAmount = per;
     const int selection = CarSellection::colorPoint;
     if (levelText && selection != shownSelection) {
-        levelText->setText(std::to_string(rewards::carNumber(selection)));
+        levelText->setText(std::to_string(selection) + "1");
         shownSelection = selection;
     }
     if (per > 1) {

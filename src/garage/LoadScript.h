@@ -1,6 +1,6 @@
 // The loading screen before a race: fills its bar over two seconds of game
-// time, shows the number of the player's car and then loads the race of the
-// chosen selection.
+// time, shows the level of the chosen selection (the selection followed by the
+// digit 1: "01" for selection 0, "71" for selection 7) and then loads its race.
 #pragma once
 
 #include "platform/core/Component.h"
@@ -12,7 +12,7 @@ namespace lap {
 class LoadScript : public Behaviour {
 public:
     Ref<Image> processBar;  // its fill amount shows the progress
-    Ref<Text> levelText;    // the player's car number, as the garage shows it
+    Ref<Text> levelText;    // the level label
 
     void update() override;
 

@@ -5,21 +5,23 @@
 #include "race/LapColliderEnemy.h"
 
 #include "platform/core/Collider.h"
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/physics/Colliders.h"
 #include "race/EnemyCanvas.h"
+#include "race/FinishLine.h"
 #include "race/WinLooseScript.h"
 #include "state/Tags.h"
 
 namespace lap {
-
-ObjectRef LapColliderEnemy::lastFinisher;
 
 void LapColliderEnemy::onTriggerEnter(Collider& other) {
     if (!other.gameObject().compareTag(tags::LapBoxEnemy)) return;
     if (once) return;
     if (auto* badge = gameObject().getComponentInChildren<EnemyCanvas>()) badge->enemynum += 1;
     WinLooseScript::loosePoint = 1;
-    lastFinisher = gameObject().ref();
+    FinishLine::rivalCrossed(dynamic_cast<const BoxCollider*>(&other), gameObject(), engine().gameTime(),
+                             engine().deltaTime());
     once = true;
 }
 

@@ -4,6 +4,7 @@
 #include "race/LapManagerScript.h"
 
 #include "platform/core/GameObject.h"
+#include "race/FinishLine.h"
 #include "race/WinLooseScript.h"
 
 #include <algorithm>
@@ -14,11 +15,10 @@ namespace lap {
 
 int LapManagerScript::lapPoint;
 int LapManagerScript::lapBoxPoint;
+int LapManagerScript::lapsDriven;
 
 namespace {
 
-constexpr int kBoxesPerLap = 5;
-constexpr int kLapsPerRace = 3;
 constexpr int kFinished = 5;
 constexpr int kLastLap = 2;
 constexpr float kBannerSeconds = 2.0f;
@@ -42,6 +42,8 @@ std::string_view compose(char (&buf)[48], std::string_view prefix, int n, std::s
 void LapManagerScript::start() {
     lapPoint = 0;
     lapBoxPoint = 0;
+    lapsDriven = 0;
+    FinishLine::reset();
     setActive(lapBox1, false);
     setActive(lapBox2, false);
     setActive(lapBox3, false);
@@ -93,6 +95,7 @@ void LapManagerScript::update() {
         default:
             if (lapBoxPoint >= kBoxesPerLap) {
                 lapPoint += 1;
+                lapsDriven += 1;
                 if (lapPoint <= kLastLap) startSequence(DisplayLap());
                 if (lapPoint == kLastLap) startSequence(DisplayLapFinal());
                 lapBoxPoint = 0;

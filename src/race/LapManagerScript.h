@@ -14,6 +14,10 @@ class LapManagerScript : public Behaviour {
 public:
     static int lapPoint;     // laps completed in this race; 5 once it is finished
     static int lapBoxPoint;  // boxes passed in the current lap
+    // Laps the player's car drove through all five boxes in this race. lapPoint
+    // also takes the rewarded video's 50; this count never does, so a race won
+    // by the video is told from one whose three laps were driven.
+    static int lapsDriven;
 
     Ref<Text> lapText;              // "0/3" ... "FINISH"
     Ref<Image> lapBar;              // filled to lapPoint / 3
@@ -28,6 +32,12 @@ public:
 
     void start() override;
     void update() override;
+
+    // The box just passed ends the last lap: the player has finished.
+    static bool finishing() { return lapPoint == kLapsPerRace - 1 && lapBoxPoint >= kBoxesPerLap; }
+
+    static constexpr int kBoxesPerLap = 5;
+    static constexpr int kLapsPerRace = 3;
 
 private:
     Sequence DisplayLap();

@@ -64,11 +64,14 @@ void RaceRecord::update() {
     ended_ = true;
     last.fresh = true;
     last.won = result->outcome() == 1;
+    last.wonByVideo = result->wonByVideo();
     last.seconds = time_;
     const InfinityLoopAddScript* ranking = placing ? placing->getComponent<InfinityLoopAddScript>() : nullptr;
     last.racers = ranking ? static_cast<int>(ranking->racerCars.size()) : 10;
     const int place = ranking ? StandingsPlace::placeOf(ranking->dist, 0) : 0;
-    last.place = last.won ? 1 : std::max(2, place);
+    // A driven win is first across the line; the video's win leaves the player
+    // wherever the race had them, and a loss is never first.
+    last.place = last.wonByVideo ? std::max(1, place) : last.won ? 1 : std::max(2, place);
     last.points = GameManagerScript::pointCount - startPoints_;
     last.laps = std::clamp(LapManagerScript::lapPoint, 0, kLaps);
     last.behind = last.won || !ranking ? 0.0f : secondsBehind(*ranking);

@@ -13,8 +13,9 @@ namespace lap {
 struct RaceSummaryData {
     bool fresh = false;  // a race has ended and no result screen has shown it yet
     bool won = false;
-    float seconds = 0;  // game time from GO to the outcome
-    int place = 0;      // 1 to 10
+    bool wonByVideo = false;  // won by the rewarded video's laps: no win bonus
+    float seconds = 0;        // game time from GO to the outcome
+    int place = 0;            // 1 to 10
     int racers = 10;
     int points = 0;  // earned in the race scene, the win bonus included
     int laps = 0;    // laps the player had completed, 0 to 3

@@ -27,7 +27,7 @@ std::string RaceSummary::subline(const RaceSummaryData& race) {
 void RaceSummary::start() {
     RaceSummaryData& r = RaceRecord::last;
     const bool show = r.fresh;
-    if (sublineText) sublineText->setText(subline(r));
+    if (lossLineText) lossLineText->setText(subline(r));
     r.fresh = false;
     if (timeText) timeText->setText(show ? (r.won ? "TIME " : "WINNER'S TIME ") + clock(r.seconds) : "");
     if (placeText) placeText->setText(show ? "PLACE " + StandingsPlace::describe(r.place, r.racers) : "");
@@ -36,10 +36,14 @@ void RaceSummary::start() {
         std::string points;
         if (show) {
             points = "POINTS +" + std::to_string(r.points);
-            if (r.won) points += "  (WIN BONUS +" + std::to_string(rewards::WinBonus) + ")";
+            if (r.wonByVideo)
+                points += "  (NO WIN BONUS)";
+            else if (r.won)
+                points += "  (WIN BONUS +" + std::to_string(rewards::WinBonus) + ")";
         }
         pointsText->setText(points);
     }
+    if (sublineText && show && r.wonByVideo) sublineText->setText("WON BY VIDEO");
 }
 
 }  // namespace lap

@@ -1,7 +1,8 @@
 // The result screen's account of the race just run: the time ("TIME 2:48.31"
 // after a win; "WINNER'S TIME 2:48.31" after a loss, for the time is then the
 // winner's), "PLACE 4th / 10", "LAPS 2/3" and "POINTS +60" (with the win bonus
-// named on a win); after a loss, a line that says "so close" only when it was.
+// named on a win, and "WON BY VIDEO" on a win the rewarded video gave, which
+// pays no bonus); after a loss, a line that says "so close" only when it was.
 // Shown once; after a chase, or a second visit, the labels stay empty.
 #pragma once
 
@@ -20,8 +21,9 @@ public:
     Ref<Text> timeText;
     Ref<Text> placeText;
     Ref<Text> pointsText;
-    Ref<Text> lapsText;     // the player's own laps
-    Ref<Text> sublineText;  // a word to the player after a loss
+    Ref<Text> sublineText;   // kept as authored, but "WON BY VIDEO" after a win the video gave
+    Ref<Text> lapsText;      // the player's own laps
+    Ref<Text> lossLineText;  // the lost screen's word to the player
 
     static constexpr float kCloseSeconds = 2;  // a loss by no more than this (or in second place) was close
 

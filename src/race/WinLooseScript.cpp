@@ -1,7 +1,7 @@
 // Race outcome: latches, the result panel, the hand-over to a computer driver
 // and the result scene. Each outcome needs the other latch clear; both flags
-// seen in the same frame are a photo finish, decided by who is farther along
-// the road (+X), a dead heat going to the player.
+// seen in the same frame are a photo finish, decided by who crossed the line
+// earlier within the frame, a dead heat going to the player.
 #include "race/WinLooseScript.h"
 
 #include "garage/GameManagerScript.h"
@@ -9,7 +9,8 @@
 #include "platform/core/GameObject.h"
 #include "platform/ui/Text.h"
 #include "platform/vehicle/AiVehicleController.h"
-#include "race/LapColliderEnemy.h"
+#include "race/FinishLine.h"
+#include "race/LapManagerScript.h"
 #include "state/Rewards.h"
 #include "state/SceneIndex.h"
 #include "state/Tags.h"
@@ -27,7 +28,7 @@ constexpr float kResultSeconds = 4.0f;
 void WinLooseScript::start() {
     winPoint = 0;
     loosePoint = 0;
-    LapColliderEnemy::lastFinisher = ObjectRef();
+    FinishLine::reset();
     if (winLoosePanel) winLoosePanel->setActive(false);
 }
 
@@ -40,7 +41,9 @@ void WinLooseScript::update() {
 }
 
 bool WinLooseScript::finisherAhead() const {
-    const GameObject* rival = LapColliderEnemy::lastFinisher.get();
+    if (FinishLine::player.crossed() && FinishLine::firstRival.crossed()) return FinishLine::rivalFirst();
+    // A flag raised without a crossing (the rewarded video's win): who is farther along the road.
+    const GameObject* rival = FinishLine::firstRival.car.get();
     const GameObject* player = engine().findWithTag(tags::Player);
     if (!rival || !player) return false;
     return rival->transform().position().x > player->transform().position().x;
@@ -51,8 +54,11 @@ void WinLooseScript::showOutcome(bool won) {
         winLoosePanel->setActive(true);
         if (auto* label = winLoosePanel->getComponentInChildren<Text>()) label->setText(won ? "WINNER" : "LOOSER");
     }
-    // A won race pays its bonus into the balance the point keeper stores.
-    if (won) GameManagerScript::pointCount += rewards::WinBonus;
+    // A won race pays its bonus into the balance the point keeper stores, but
+    // only for three laps driven: the rewarded video wins the race for free,
+    // and paying for it would buy a car for a few presses of a button.
+    wonByVideo_ = won && LapManagerScript::lapsDriven < LapManagerScript::kLapsPerRace;
+    if (won && !wonByVideo_) GameManagerScript::pointCount += rewards::WinBonus;
     outcome_ = won ? 1 : 2;
     startSequence(won ? WinGame() : LooseGame());
     startSequence(PanelOffZone());

@@ -21,6 +21,9 @@ public:
 
     // 0 while racing, 1 once the win is shown, 2 once the loss is shown.
     int outcome() const { return outcome_; }
+    // A win whose three laps were not all driven: the rewarded video's laps
+    // finished it. It is a win all the same, but it pays no win bonus.
+    bool wonByVideo() const { return wonByVideo_; }
 
 private:
     bool finisherAhead() const;
@@ -33,6 +36,7 @@ private:
     bool onceLoose = false;  // saw loosePoint raised; never cleared
     bool once = false;       // an outcome has been shown
     int outcome_ = 0;
+    bool wonByVideo_ = false;
 };
 
 }  // namespace lap

@@ -1,11 +1,9 @@
 // The meshes go into the run's mesh library under names made from the
-// layout, so loading the same race again reuses them. The wall boxes are
-// children of the tile and jump ahead with it.
+// layout, so loading the same race again reuses them.
 #include "track/RoadTile.h"
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
-#include "platform/physics/Colliders.h"
 #include "platform/render/MeshLibrary.h"
 #include "platform/render/MeshRenderer.h"
 #include "track/RoadMesh.h"
@@ -22,8 +20,6 @@ constexpr float kKerbWidth = 1.4f;     // metres, outside the road's edge
 constexpr float kStep = 2;             // metres of x between cross-sections
 constexpr float kLinesRepeat = 12.5f;  // metres of road per repeat of its texture
 constexpr float kWallTolerance = 0.15f;
-// Metres: the solid wall stands well above the barrier one sees, so a car
-// that hits it at speed is turned aside instead of riding up and over.
 constexpr float kWallSolidHeight = 3.5f;
 
 uint64_t fnv(uint64_t h, const void* data, size_t n) {
@@ -41,6 +37,17 @@ RoadLine RoadTile::line() const {
         if (xz.empty() || p.x > xz.back().x) xz.emplace_back(p.x, p.z);
     return RoadLine(std::move(xz));
 }
+
+std::vector<WallBox> RoadTile::solidWalls() const {
+    const RoadLine l = line();
+    if (l.empty()) return {};
+    const RoadSpan span{l.startX(), l.endX(), kStep};
+    std::vector<WallBox> boxes = wallBoxes(l, span, -wallOffset, kWallTolerance, wallThickness);
+    for (const WallBox& b : wallBoxes(l, span, wallOffset, kWallTolerance, wallThickness)) boxes.push_back(b);
+    return boxes;
+}
+
+float RoadTile::solidWallHeight() const { return std::max(wallHeight, kWallSolidHeight); }
 
 std::string RoadTile::meshName(const char* part) const {
     uint64_t h = 1469598103934665603ull;
@@ -85,18 +92,6 @@ void RoadTile::start() {
     wr->mesh = walls;
     wr->material.mainTexture = TextureRef{"grid"};
     wr->material.color = wallColor;
-
-    for (float side : {-1.0f, 1.0f}) {
-        for (const WallBox& b : wallBoxes(l, span, side * wallOffset, kWallTolerance, wallThickness)) {
-            GameObject* o = e.createObject("WallBox", wallObject);
-            o->transform().setLocalPosition(b.centre);
-            o->transform().setLocalEulerAngles(Vec3(0, b.yawDegrees, 0));
-            auto* box = o->addComponent<BoxCollider>();
-            const float h = std::max(wallHeight, kWallSolidHeight);
-            box->center = Vec3(0, h * 0.5f, 0);
-            box->size = Vec3(wallThickness, h, b.length);
-        }
-    }
 }
 
 }  // namespace lap

@@ -1,12 +1,14 @@
 // One ground tile's stretch of road, made from its centre line when the tile
 // starts: the surface (drawn by the tile's road object, whose texture follows
-// the selection), red and white kerbs, barrier walls on both sides, and the
-// walls again as a row of solid boxes that no car passes.
+// the selection), red and white kerbs and barrier walls on both sides. The
+// walls' solid boxes, which no car passes, are laid by the race's RaceRoad
+// under every car, wherever the tile happens to be.
 #pragma once
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "track/RoadLine.h"
+#include "track/RoadMesh.h"
 
 #include <string>
 #include <vector>
@@ -30,6 +32,11 @@ public:
 
     // The centre line, in the tile's own space.
     RoadLine line() const;
+    // The walls of both sides as solid boxes, in the tile's own space.
+    std::vector<WallBox> solidWalls() const;
+    // Metres: the solid wall stands well above the barrier one sees, so a car
+    // that hits it at speed is turned aside instead of riding up and over.
+    float solidWallHeight() const;
 
 private:
     std::string meshName(const char* part) const;

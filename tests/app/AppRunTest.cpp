@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include "support/GameRun.h"
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 namespace {
@@ -70,6 +72,8 @@ TEST_F(AppRun, MistakesOnTheCommandLineStopWithOneLineAndCodeTwoAndTouchNoProgre
         "--dt inf",
         "--dt 1",
         "--dt 0.11",
+        "--dt 1e-300",  // would never add up to a --seconds limit
+        "--dt 0.00005",
         "--stats-every nan",
         "--at nan --screenshot shot.png",
     };
@@ -100,13 +104,24 @@ TEST_F(AppRun, CheckContentPassesOnTheShippedContentAndNamesTheFaultInABrokenCop
         << broken.out;
 }
 
-TEST_F(AppRun, AGarbageStoreIsMovedAsideAndAReadOnlyDataFolderDoesNotStopTheGame) {
-    fs::create_directories(dir / "data");
-    std::ofstream(dir / "data" / "progress.db") << "this is not a database";
-    GameRun r = run("--headless --frames 5 " + data());
-    EXPECT_EQ(r.code, 0) << r.out;
-    EXPECT_TRUE(fs::exists(dir / "data" / "progress.db.broken"));
-    EXPECT_NE(r.out.find("moved"), std::string::npos) << r.out;
+TEST_F(AppRun, AStoreThatIsNoStoreIsMovedAsideAndAReadOnlyDataFolderDoesNotStopTheGame) {
+    // A FIFO would keep SQLite waiting for bytes forever: the run is given a minute.
+    const std::pair<const char*, std::function<void(const fs::path&)>> cases[] = {
+        {"garbage", [](const fs::path& f) { std::ofstream(f) << "this is not a database"; }},
+        {"fifo", [](const fs::path& f) { ASSERT_EQ(mkfifo(f.c_str(), 0644), 0); }},
+    };
+    for (const auto& [name, make] : cases) {
+        SCOPED_TRACE(name);
+        const fs::path folder = dir / name;
+        fs::create_directories(folder);
+        make(folder / "progress.db");
+        GameRun r = lap::testing::runProgram("timeout", "60 " + lap::testing::quoted(LAPLINE_BINARY) +
+                                                            " --headless --frames 5 --data-dir " +
+                                                            lap::testing::quoted(folder.string()));
+        EXPECT_EQ(r.code, 0) << r.out;
+        EXPECT_TRUE(fs::exists(folder / "progress.db.broken"));
+        EXPECT_NE(r.out.find("moved"), std::string::npos) << r.out;
+    }
 
     fs::create_directories(dir / "ro");
     fs::permissions(dir / "ro", fs::perms::owner_read | fs::perms::owner_exec);

@@ -33,12 +33,16 @@ RUNS = [
 
 
 def play(command, work, name, scene, seconds, script):
+    """A script played headless; a script that is a path is a recording to replay."""
     work.mkdir(parents=True, exist_ok=True)
-    (work / "script.txt").write_text("\n".join(script) + "\n")
     data = work / "data"
     shutil.rmtree(data, ignore_errors=True)
-    args = command + ["--headless", "--trace", "--scene", str(scene), "--seconds", str(seconds),
-            "--script", str(work / "script.txt"), "--data-dir", str(data)]
+    if isinstance(script, pathlib.Path):
+        args = command + ["--headless", "--trace", "--replay", str(script), "--data-dir", str(data)]
+    else:
+        (work / "script.txt").write_text("\n".join(script) + "\n")
+        args = command + ["--headless", "--trace", "--scene", str(scene), "--seconds", str(seconds),
+                "--script", str(work / "script.txt"), "--data-dir", str(data)]
     env = dict(os.environ, SDL_AUDIODRIVER="dummy")
     begun = time.monotonic()
     done = subprocess.run(args, stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env)
@@ -46,6 +50,23 @@ def play(command, work, name, scene, seconds, script):
     if done.returncode != 0:
         raise RuntimeError(f"{' '.join(command)} {name} exited {done.returncode}: {done.stderr.decode()[-300:]}")
     return done.stdout, time.monotonic() - begun
+
+
+def record_window_session(native, work, scene, seconds):
+    """A session in a window on this PC (SDL's offscreen driver: real, uneven frame
+    deltas), recorded for both CPUs to play back; returns the file and its trace."""
+    work.mkdir(parents=True, exist_ok=True)
+    (work / "script.txt").write_text("\n".join(zigzag(20) + ["20 autodrive on"]) + "\n")
+    shutil.rmtree(work / "data", ignore_errors=True)
+    recording = work / "session.replay"
+    env = dict(os.environ, SDL_AUDIODRIVER="dummy", SDL_VIDEODRIVER="offscreen")
+    done = subprocess.run([native, "--windowed", "--size", "640x360", "--trace", "--scene", str(scene),
+                           "--seconds", str(seconds), "--script", str(work / "script.txt"),
+                           "--data-dir", str(work / "data"), "--record", str(recording)],
+                          stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env)
+    if done.returncode != 0:
+        raise RuntimeError(f"recording a window session exited {done.returncode}: {done.stderr.decode()[-300:]}")
+    return recording, done.stdout
 
 
 def first_difference(a, b):
@@ -65,6 +86,8 @@ def main():
     ap.add_argument("--emulator", default="", help="runs the aarch64 build (qemu-aarch64; QEMU_LD_PREFIX names the sysroot)")
     opts = ap.parse_args()
     work = pathlib.Path(opts.work)
+    recording, session = record_window_session(opts.native, work / "session", 7, 60)
+    RUNS.append(("window session recorded on x86-64, replayed", 7, 60, recording))
     jobs = {}
     with concurrent.futures.ThreadPoolExecutor(max_workers=2 * len(RUNS)) as pool:
         for i, (name, scene, seconds, script) in enumerate(RUNS):
@@ -79,6 +102,11 @@ def main():
             print(f"traces: {name}: could not play: {e}")
             continue
         lines = a.count(b"\n")
+        if isinstance(RUNS[i][3], pathlib.Path) and a != session:
+            n, x, y = first_difference(session, a)
+            print(f"traces: {name}: the replay on x86-64 differs from the session it recorded from line {n}:\n"
+                  f"  session: {x}\n  replay:  {y}")
+            continue
         if a == b:
             same += 1
             print(f"traces: {name} (scene {scene}, {seconds} s): identical, {lines} lines "

@@ -12,6 +12,7 @@ with SIGKILL at a random moment, and checks the store it left behind:
   completed frame; the store may hold at most one frame more).
 """
 import argparse
+import concurrent.futures
 import os
 import random
 import re
@@ -128,6 +129,7 @@ def main():
     ap.add_argument("--scene", type=int, default=1)
     ap.add_argument("--seconds", type=float, default=60)
     ap.add_argument("--seed", type=int, default=None)
+    ap.add_argument("--jobs", type=int, default=4, help="killed runs at once")
     args = ap.parse_args()
     rng = random.Random(args.seed)
 
@@ -151,20 +153,26 @@ def main():
         run_game(shopping, data, None)
         shop_span = max(time.monotonic() - start, 0.01)
 
-    intact = atomic = purchases = 0
-    problems = []
-    for i in range(args.runs):
+    def killed_run(i, at):
         with tempfile.TemporaryDirectory() as data:
             seed(os.path.join(data, "progress.db"))
-            # The buying part is short next to the drive, so half the kills go there.
-            at = rng.uniform(0.0, shop_span if i % 2 == 0 else span)
             trace = run_game(args, data, at)
-            ok, bought, whole, why = check(data, trace)
-            intact += ok and not why
-            purchases += bought
-            atomic += whole
-            if why and len(problems) < 5:
-                problems.append("run %d: %s" % (i + 1, why))
+            return i, check(data, trace)
+
+    # The buying part is short next to the drive, so half the kills go there.
+    # The kills are drawn first, so a --seed gives the same moments however the
+    # runs overlap; a few run at once, each killed on its own clock.
+    kills = [rng.uniform(0.0, shop_span if i % 2 == 0 else span) for i in range(args.runs)]
+    with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
+        results = sorted(pool.map(lambda ia: killed_run(*ia), enumerate(kills)))
+    intact = atomic = purchases = 0
+    problems = []
+    for i, (ok, bought, whole, why) in results:
+        intact += ok and not why
+        purchases += bought
+        atomic += whole
+        if why and len(problems) < 5:
+            problems.append("run %d: %s" % (i + 1, why))
     print("crash: %d/%d intact, %d/%d purchases whole" % (intact, args.runs, atomic, purchases))
     for p in problems:
         print("  " + p)

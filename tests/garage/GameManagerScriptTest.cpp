@@ -1,6 +1,6 @@
 // The live balance and the play time: shown and stored every frame, the cap
-// of 10000 applied after the store, play time a running total of game time
-// up to 100000 that carries on from what the store holds.
+// of 10000 applied after the store, play time counted from 0 in each scene at
+// half the game time, up to 100000, and keeping pace however large it grows.
 #include "garage/GameManagerScript.h"
 #include "platform/core/Engine.h"
 #include "platform/store/Store.h"
@@ -52,39 +52,35 @@ TEST_F(GameManagerScriptTest, ABalanceRaisedPastTheCapIsShownAndStoredOnceThenCa
     EXPECT_EQ(GameManagerScript::sliderCount, 2) << "the drum counter is not this behaviour's";
 }
 
-TEST_F(GameManagerScriptTest, AnEmptyStoreStartsTheBalanceAtZeroAndPlayTimeAtZero) {
-    manager->timerCount = 123;
+TEST_F(GameManagerScriptTest, AnEmptyStoreStartsTheBalanceAtZero) {
     e.frame(1.0f);
     EXPECT_EQ(GameManagerScript::pointCount, 0);
     EXPECT_EQ(label->text(), "0");
-    EXPECT_FLOAT_EQ(manager->timerCount, 1.0f);
-    EXPECT_FLOAT_EQ(e.store().getFloat("TimerCount"), 1.0f);
 }
 
-// The figure the title shows must never go down: each scene with a manager,
-// and each run of the game, adds to the stored total instead of starting over.
-TEST_F(GameManagerScriptTest, PlayTimeAddsUpAcrossScenesAndRuns) {
-    e.store().setFloat("TimerCount", 5000);
-    e.frame(1.0f);
-    e.frame(1.0f);
-    EXPECT_FLOAT_EQ(e.store().getFloat("TimerCount"), 5002.0f);
-
-    // The next scene (or the next run of the game) finds 5002 and goes on from there.
-    Engine next;
-    next.store().setFloat("TimerCount", e.store().getFloat("TimerCount"));
-    auto* again = next.createObject("Manager")->addComponent<GameManagerScript>();
-    next.frame(0.5f);
-    EXPECT_FLOAT_EQ(again->timerCount, 5002.5f);
-    EXPECT_FLOAT_EQ(next.store().getFloat("TimerCount"), 5002.5f);
-}
-
-TEST_F(GameManagerScriptTest, AStoredPlayTimeThatIsNoTimeStartsAgainFromZero) {
-    for (float bad : {-40.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
+// Whatever the store holds from before (another scene, another run, an edited
+// save), a scene's play time starts from 0: its first frame at 1/60 s stores 0.0083.
+TEST_F(GameManagerScriptTest, EachSceneCountsItsPlayTimeFromZeroAndNeverReadsTheStoredOne) {
+    for (float stored : {0.0f, 5000.0f, 100000.0f, -40.0f, std::numeric_limits<float>::quiet_NaN(),
+                         std::numeric_limits<float>::infinity()}) {
         Engine fresh;
-        fresh.store().setFloat("TimerCount", bad);
+        fresh.store().setFloat("TimerCount", stored);
         auto* m = fresh.createObject("Manager")->addComponent<GameManagerScript>();
-        fresh.frame(1.0f);
-        EXPECT_FLOAT_EQ(m->timerCount, 1.0f) << bad;
+        m->timerCount = 123;  // as a scene file might set it
+        fresh.frame(1.0f / 60);
+        EXPECT_NEAR(m->timerCount, 0.0083f, 0.00005f) << stored;
+        EXPECT_FLOAT_EQ(fresh.store().getFloat("TimerCount"), m->timerCount) << stored;
+    }
+}
+
+// Near the cap a float's steps are 1/128 s apart, coarser than the 1/120 s a
+// frame adds: a minute of frames there must still add 30 s, not 28.1.
+TEST_F(GameManagerScriptTest, PlayTimeKeepsPaceWhenTheCountIsLarge) {
+    for (float from : {5400.0f, 90000.0f}) {
+        e.frame(0);
+        manager->timerCount = from;
+        for (int i = 0; i < 3600; ++i) e.frame(1.0f / 60);
+        EXPECT_NEAR(manager->timerCount, from + 30, 0.008f) << "from " << from;
     }
 }
 
@@ -99,7 +95,7 @@ void PrintTo(const PlayTimeCase& c, std::ostream* os) { *os << c.name; }
 
 class GameManagerPlayTime : public GameManagerScriptTest, public ::testing::WithParamInterface<PlayTimeCase> {};
 
-TEST_P(GameManagerPlayTime, GrowsByTheGameDeltaUpToTheCap) {
+TEST_P(GameManagerPlayTime, GrowsByHalfTheGameDeltaUpToTheCap) {
     const PlayTimeCase& c = GetParam();
     e.frame(0);
     manager->timerCount = c.startAt;
@@ -112,8 +108,8 @@ TEST_P(GameManagerPlayTime, GrowsByTheGameDeltaUpToTheCap) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, GameManagerPlayTime,
-                         ::testing::Values(PlayTimeCase{"full_speed", 0, 1, 1, {1.0f, 2.0f, 3.0f}},
-                                           PlayTimeCase{"slowed_game", 10, 1, 0.5f, {10.5f, 11.0f}},
+                         ::testing::Values(PlayTimeCase{"half_the_game_time", 0, 1, 1, {0.5f, 1.0f, 1.5f}},
+                                           PlayTimeCase{"slowed_game", 10, 1, 0.5f, {10.25f, 10.5f}},
                                            PlayTimeCase{"paused", 10, 1, 0, {10, 10}},
                                            PlayTimeCase{"just_below_the_cap", 99999.9f, 1, 1, {100000, 100000}}),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -1,6 +1,6 @@
-// The loading screen: the bar fills at 0.5 a second, the label is the car's
-// number as the garage shows it (8 - selection), and the race of the
-// selection loads once the bar is strictly past full.
+// The loading screen: the bar fills at 0.5 a second, the level label is the
+// selection followed by the digit 1, and the race of the selection loads once
+// the bar is strictly past full.
 #include "garage/CarSellection.h"
 #include "garage/LoadScript.h"
 #include "platform/core/Engine.h"
@@ -49,8 +49,8 @@ TEST_P(LoadScriptTest, LoadsTheRaceOfTheSelectionInTheFifthHalfSecondFrame) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LoadScriptTest,
-                         ::testing::Values(LoadCase{0, "8", 7}, LoadCase{3, "5", 10}, LoadCase{5, "3", 12},
-                                           LoadCase{7, "1", 14}),
+                         ::testing::Values(LoadCase{0, "01", 7}, LoadCase{3, "31", 10}, LoadCase{5, "51", 12},
+                                           LoadCase{7, "71", 14}),
                          [](const auto& info) { return "selection_" + std::to_string(info.param.selection); });
 
 }  // namespace

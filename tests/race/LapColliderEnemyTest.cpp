@@ -4,6 +4,7 @@
 #include "platform/core/Collider.h"
 #include "platform/core/Engine.h"
 #include "race/EnemyCanvas.h"
+#include "race/FinishLine.h"
 #include "race/LapColliderEnemy.h"
 #include "race/WinLooseScript.h"
 
@@ -44,12 +45,12 @@ TEST_F(LapColliderEnemyTest, AnOpponentThatFinishesIsALossWhateverItsBadge) {
     // Badge 1 is the leader: it used to finish for free, and a second place won.
     for (int before : {1, 2, 3, 4, 5}) {
         WinLooseScript::loosePoint = 0;
-        LapColliderEnemy::lastFinisher = ObjectRef();
+        FinishLine::reset();
         badge->enemynum = before;
         enter(lapBoxA);
         EXPECT_EQ(badge->enemynum, before + 1) << "the badge rule stays";
         EXPECT_EQ(WinLooseScript::loosePoint, 1) << "from " << before;
-        EXPECT_EQ(LapColliderEnemy::lastFinisher.get(), car) << "the finisher is known for a photo finish";
+        EXPECT_EQ(FinishLine::firstRival.car.get(), car) << "the finisher is known for a photo finish";
         exit(lapBoxA);
     }
 }

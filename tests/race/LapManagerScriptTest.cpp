@@ -103,6 +103,7 @@ TEST_F(LapManagerScriptTest, ThreeLapsInOrderFinishTheRace) {
         EXPECT_EQ(activeBoxes(), (std::array<bool, 5>{true, false, false, false, false}));
     }
     EXPECT_EQ(LapManagerScript::lapPoint, 5);
+    EXPECT_EQ(LapManagerScript::lapsDriven, 3);
     EXPECT_EQ(WinLooseScript::winPoint, 1);
     EXPECT_EQ(manager->lapTextDisplayFinal->text(), "FINAL LAP");
 }
@@ -154,8 +155,11 @@ TEST_F(LapManagerScriptTest, BannersShowForTwoSecondsAfterLapsOneAndTwoOnly) {
 }
 
 TEST_F(LapManagerScriptTest, FiftyLapBonusFinishesTheRaceInTheNextFrame) {
+    driveLap();
+    e.frame(kDt);
     LapManagerScript::lapPoint += 50;
     e.frame(kDt);
+    EXPECT_EQ(LapManagerScript::lapsDriven, 1) << "the bonus laps are not driven ones";
     EXPECT_EQ(manager->lapText->text(), "FINISH");
     EXPECT_EQ(manager->lapTextDisplay->text(), "FINISH");
     EXPECT_GE(manager->lapBar->fillAmount, 1.0f);
@@ -167,11 +171,13 @@ TEST_F(LapManagerScriptTest, FiftyLapBonusFinishesTheRaceInTheNextFrame) {
 TEST_F(LapManagerScriptTest, ARaceSceneStartsFromZeroAfterAnAbandonedOne) {
     LapManagerScript::lapPoint = 2;
     LapManagerScript::lapBoxPoint = 3;
+    LapManagerScript::lapsDriven = 2;
     Engine next;
     next.createObject("Manager")->addComponent<LapManagerScript>();  // no references set: must not crash
     next.frame(kDt);
     EXPECT_EQ(LapManagerScript::lapPoint, 0);
     EXPECT_EQ(LapManagerScript::lapBoxPoint, 0);
+    EXPECT_EQ(LapManagerScript::lapsDriven, 0);
 }
 
 }  // namespace

@@ -4,7 +4,8 @@
 #include "platform/core/Engine.h"
 #include "platform/ui/Text.h"
 #include "platform/vehicle/AiVehicleController.h"
-#include "race/LapColliderEnemy.h"
+#include "race/FinishLine.h"
+#include "race/LapManagerScript.h"
 #include "race/WinLooseScript.h"
 #include "state/Rewards.h"
 #include "SceneLog.h"
@@ -117,9 +118,9 @@ TEST(WinLooseScriptTest, TheFirstFlagWinsAndALaterOneChangesNothing) {
     }
 }
 
-TEST(WinLooseScriptTest, BothFlagsInOneFrameAreDecidedByWhoIsFartherAlongTheRoad) {
-    // The player's car at x = 100; the opponent that finished in the same frame
-    // a little ahead, level (a dead heat, the player's), or a little behind.
+TEST(WinLooseScriptTest, BothFlagsInOneFrameWithoutCrossingsAreDecidedByWhoIsFartherAlongTheRoad) {
+    // The player's car at x = 100 won by the rewarded video; the opponent that finished
+    // in the same frame a little ahead, level (a dead heat, the player's), or a little behind.
     struct Case {
         float rivalX;
         const char* text;
@@ -134,7 +135,8 @@ TEST(WinLooseScriptTest, BothFlagsInOneFrameAreDecidedByWhoIsFartherAlongTheRoad
         rival->transform().setPosition({c.rivalX, 0, -3});
         WinLooseScript::winPoint = 1;
         WinLooseScript::loosePoint = 1;
-        LapColliderEnemy::lastFinisher = rival;
+        FinishLine::reset();
+        FinishLine::firstRival.car = rival;
         s.e.frame(kDt);
         EXPECT_TRUE(s.panel->activeSelf());
         EXPECT_EQ(s.label->text(), c.text);
@@ -144,16 +146,36 @@ TEST(WinLooseScriptTest, BothFlagsInOneFrameAreDecidedByWhoIsFartherAlongTheRoad
     }
 }
 
-TEST(WinLooseScriptTest, AWonRacePaysTheWinBonusOnceAndALostOneNothing) {
-    for (int* flag : {&WinLooseScript::winPoint, &WinLooseScript::loosePoint}) {
+// The win bonus is paid once, for a race whose three laps were driven; a win
+// the rewarded video's laps gave, or a loss, pays nothing.
+TEST(WinLooseScriptTest, OnlyAWinOfThreeDrivenLapsPaysTheWinBonus) {
+    const struct {
+        const char* name;
+        int* flag;
+        int lapsDriven;
+        int outcome;
+        bool byVideo;
+        int bonus;
+    } cases[] = {
+        {"three laps driven", &WinLooseScript::winPoint, 3, 1, false, rewards::WinBonus},
+        {"the video after two laps", &WinLooseScript::winPoint, 2, 1, true, 0},
+        {"the video at the start", &WinLooseScript::winPoint, 0, 1, true, 0},
+        {"a loss", &WinLooseScript::loosePoint, 3, 2, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         OutcomeScene s;
         GameManagerScript::pointCount = 120;
-        *flag = 1;
+        LapManagerScript::lapsDriven = c.lapsDriven;
+        *c.flag = 1;
         for (int i = 0; i < 4; ++i) s.e.frame(kDt);
-        EXPECT_EQ(GameManagerScript::pointCount, flag == &WinLooseScript::winPoint ? 120 + rewards::WinBonus : 120);
-        EXPECT_EQ(s.outcome->outcome(), flag == &WinLooseScript::winPoint ? 1 : 2);
+        EXPECT_EQ(GameManagerScript::pointCount, 120 + c.bonus);
+        EXPECT_EQ(s.outcome->outcome(), c.outcome);
+        EXPECT_EQ(s.outcome->wonByVideo(), c.byVideo);
+        EXPECT_EQ(s.label->text(), c.outcome == 1 ? "WINNER" : "LOOSER") << "a win all the same";
     }
     GameManagerScript::pointCount = 0;
+    LapManagerScript::lapsDriven = 0;
 }
 
 TEST(WinLooseScriptTest, ARaceSceneClearsFlagsLeftFromTheLastRace) {

@@ -37,7 +37,6 @@ void registerGarageTypes(TypeRegistry& r) {
         .field("timerCount", &GameManagerScript::timerCount);
     r.add<CollectSellScript>("CollectSellScript")
         .field("pointText", &CollectSellScript::pointText)
-        .field("shortText", &CollectSellScript::shortText, Need::Optional)  // the refusal note, where there is room
         .handler("CollectCar", &CollectSellScript::CollectCar);
     r.add<WinMode>("WinMode").field("pointText", &WinMode::pointText).field("timerText", &WinMode::timerText);
     addLook<CarPaint>(r, "CarPaint");

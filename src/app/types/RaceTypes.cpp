@@ -104,6 +104,7 @@ void registerRaceTypes(TypeRegistry& r) {
         .field("placeText", &RaceSummary::placeText, Need::Optional)
         .field("pointsText", &RaceSummary::pointsText, Need::Optional)
         .field("lapsText", &RaceSummary::lapsText, Need::Optional)
+        .field("lossLineText", &RaceSummary::lossLineText, Need::Optional)
         .field("sublineText", &RaceSummary::sublineText, Need::Optional);
 }
 

@@ -315,8 +315,9 @@ bool Engine::loadSceneNow(int index, std::string& error) {
                 std::to_string(scenes_->sceneCount()) + ")";
         return false;
     }
-    // Progress made in the scene that ends is saved with this frame.
-    store().saveSoon();
+    // Progress made in the scene that ends is saved with this frame; a copy of the
+    // game that was not saving may take over before the new scene reads the store.
+    store().sceneChanging();
     clearScene();
     if (!scenes_->build(index, *this, error)) {
         clearScene();

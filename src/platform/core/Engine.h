@@ -144,6 +144,13 @@ public:
     bool tracing() const { return static_cast<bool>(traceSink_); }
     void trace(std::string_view event);
 
+    // Every UI button click, as it happens and before its handler runs (a
+    // session's recording keeps them); none by default.
+    void setClickObserver(std::function<void(const GameObject&)> f) { clickObserver_ = std::move(f); }
+    void noteClick(const GameObject& button) {
+        if (clickObserver_) clickObserver_(button);
+    }
+
     // --- services ----------------------------------------------------------
     Input& input() { return input_; }
     const Input& input() const { return input_; }
@@ -226,6 +233,7 @@ private:
     std::function<void(std::string_view)> logSink_;
     std::function<void(std::string_view)> traceSink_;
     std::function<void(int, const std::string&)> sceneLoadFailed_;
+    std::function<void(const GameObject&)> clickObserver_;
     std::string traceBuffer_;
     double runTime_ = 0;  // seconds of frame delta, unscaled: the store's clock
     int pendingScene_ = -1;

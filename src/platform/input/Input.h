@@ -9,14 +9,20 @@
 
 namespace lap {
 
-#define LAP_KEYS(KEY)                                                                                                  \
-    KEY(Escape)                                                                                                        \
-    KEY(R) KEY(Up) KEY(Down) KEY(Left) KEY(Right) KEY(Return) KEY(Space) KEY(Backspace) KEY(Tab) KEY(F1) KEY(F2)       \
-        KEY(F3) KEY(F4) KEY(F5) KEY(F6) KEY(F7) KEY(F8) KEY(F9) KEY(F10) KEY(F11) KEY(F12) KEY(A) KEY(B) KEY(C) KEY(D) \
-            KEY(E) KEY(F) KEY(G) KEY(H) KEY(I) KEY(J) KEY(K) KEY(L) KEY(M) KEY(N) KEY(O) KEY(P) KEY(Q) KEY(S) KEY(T)   \
-                KEY(U) KEY(V) KEY(W) KEY(X) KEY(Y) KEY(Z) KEY(Num0) KEY(Num1) KEY(Num2) KEY(Num3) KEY(Num4) KEY(Num5)  \
-                    KEY(Num6) KEY(Num7) KEY(Num8) KEY(Num9) KEY(LeftShift) KEY(RightShift)
+// Laid out by hand: clang-format lays a list macro out differently on every run.
+// clang-format off
+#define LAP_KEYS(KEY)                                                                              \
+    KEY(Escape) KEY(R) KEY(Up) KEY(Down) KEY(Left) KEY(Right) KEY(Return) KEY(Space)               \
+    KEY(Backspace) KEY(Tab)                                                                        \
+    KEY(F1) KEY(F2) KEY(F3) KEY(F4) KEY(F5) KEY(F6) KEY(F7) KEY(F8) KEY(F9) KEY(F10) KEY(F11)      \
+    KEY(F12)                                                                                       \
+    KEY(A) KEY(B) KEY(C) KEY(D) KEY(E) KEY(F) KEY(G) KEY(H) KEY(I) KEY(J) KEY(K) KEY(L) KEY(M)     \
+    KEY(N) KEY(O) KEY(P) KEY(Q) KEY(S) KEY(T) KEY(U) KEY(V) KEY(W) KEY(X) KEY(Y) KEY(Z)            \
+    KEY(Num0) KEY(Num1) KEY(Num2) KEY(Num3) KEY(Num4) KEY(Num5) KEY(Num6) KEY(Num7) KEY(Num8)      \
+    KEY(Num9) KEY(LeftShift) KEY(RightShift) KEY(PadA)
+// clang-format on
 
+// PadA is a gamepad's A button as a press (it also throttles, through the pad's driving input).
 enum class Key : uint8_t {
 #define LAP_KEY_ENUM(k) k,
     LAP_KEYS(LAP_KEY_ENUM)
@@ -49,6 +55,13 @@ public:
     void releaseAll() { held_.fill(false); }
     bool keyDown(Key key) const { return wentDown_[static_cast<std::size_t>(key)]; }
     bool keyHeld(Key key) const { return held_[static_cast<std::size_t>(key)]; }
+    // Sets a key's state as a recording saw it at the end of an input step:
+    // `wentDown` without `held` is a key tapped within one frame.
+    void restoreKey(Key key, bool held, bool wentDown) {
+        auto i = static_cast<std::size_t>(key);
+        held_[i] = held;
+        wentDown_[i] = wentDown;
+    }
 
     // Keys first; a pad or the touch controls add to it through `extraDrive`.
     DriveInput drive() const;

@@ -137,6 +137,9 @@ void SdlInput::handle(const SDL_Event& e, Input& input, float ppp, int pixelW, i
                 input.setKey(Key::Escape, e.type == SDL_CONTROLLERBUTTONDOWN);
             // Y puts the car back, as R does on a keyboard.
             if (e.cbutton.button == SDL_CONTROLLER_BUTTON_Y) input.setKey(Key::R, e.type == SDL_CONTROLLERBUTTONDOWN);
+            // A presses what Return and Space press (TAP TO PLAY); held, it also throttles.
+            if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A)
+                input.setKey(Key::PadA, e.type == SDL_CONTROLLERBUTTONDOWN);
             break;
         default:
             break;

@@ -1,7 +1,8 @@
 // Turns SDL events into the game's input: keys (arrows and WASD drive,
 // Escape, R, Enter, F12...), mouse and multi-touch pointers, and gamepads
 // through SDL's game-controller API (left stick or d-pad steer, right trigger
-// or A for throttle, left trigger or B for brake, Start for Escape).
+// or A for throttle, left trigger or B for brake, Start for Escape, Y for R,
+// and A's press as the key PadA).
 #pragma once
 
 #include "platform/input/Input.h"

@@ -2,13 +2,14 @@
 // code changed (new components, activation, trigger switches, teleports,
 // velocity and gravity writes), steps at a fixed 1/120 s, writes bodies back
 // to their objects with the move that draws them between their last two
-// steps, and reports trigger overlaps that began or ended, diffed sub-step by
-// sub-step from Bullet's contact manifolds.
+// steps, and has TriggerOverlaps report the trigger overlaps that began or ended.
 #include "platform/physics/PhysicsWorld.h"
 
 #include "platform/physics/BulletRay.h"
 #include "platform/physics/Colliders.h"
+#include "platform/physics/PhysicsRecords.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/physics/TriggerOverlaps.h"
 
 #include <btBulletDynamicsCommon.h>
 
@@ -18,14 +19,10 @@
 #include <vector>
 
 namespace lap {
+
+using namespace physics_detail;
+
 namespace {
-
-enum : int { kUserCollider = 1, kUserBody = 2 };
-
-btVector3 bt(const Vec3& v) { return btVector3(v.x, v.y, v.z); }
-Vec3 vec(const btVector3& v) { return Vec3(v.x(), v.y(), v.z()); }
-btQuaternion bt(const Quat& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
-Quat quat(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
 
 btTransform poseOf(const Transform& t) { return btTransform(bt(t.rotation()), bt(t.position())); }
 
@@ -52,63 +49,6 @@ btQuaternion between(const btQuaternion& a, btQuaternion b, float t) {
 }
 
 bool sameScale(const Vec3& a, const Vec3& b) { return glm::all(glm::lessThan(glm::abs(a - b), Vec3(1e-5f))); }
-
-struct BodyRec;
-
-struct ColliderRec {
-    ShapeCollider* c = nullptr;
-    Handle handle;
-    uint32_t serial = 0;
-    size_t slot = 0;  // index in the world's list
-    std::unique_ptr<btCollisionShape> shape;
-    Vec3 shapeScale{0, 0, 0};
-    Vec3 centerOffset{0, 0, 0};                 // local centre times scale
-    std::unique_ptr<btCollisionObject> object;  // standalone: a trigger, or a static solid
-    BodyRec* owner = nullptr;                   // the nearest rigid body up the tree
-    bool ownerKnown = false;
-    bool settled = false;  // placement matches live/trigger/owner
-    bool live = false;     // active and enabled, as last taken in
-    bool trigger = false;  // as last taken in
-    bool inWorld = false;  // standalone object is in the Bullet world
-    bool member = false;   // solid part of the owner's compound shape
-    bool joined = false;   // taken in by the world (from its join frame on)
-    bool cycled = false;   // its object went inactive since the world last took it in
-    int64_t joinFrame = 0;
-    uint32_t sig = 0;
-    btTransform local = btTransform::getIdentity();  // pose relative to the owner's body
-};
-
-struct BodyRec {
-    RigidBody* rb = nullptr;
-    Handle handle;
-    uint32_t serial = 0;
-    size_t slot = 0;  // index in the world's list
-    std::unique_ptr<btCompoundShape> compound;
-    std::unique_ptr<btRigidBody> body;
-    std::vector<ColliderRec*> owned;    // every collider it owns, solid or trigger
-    std::vector<ColliderRec*> members;  // compound children, in child order
-    bool inWorld = false;
-    bool shapeDirty = true;
-    bool hasTriggers = false;
-    bool joined = false;  // taken in by the world (from its join frame on)
-    int64_t joinFrame = 0;
-    uint32_t sig = 0;
-    float mass = -1;
-    bool kinematic = false;
-    float linearDamping = -1, angularDamping = -1;
-    bool gravityOn = true;
-    uint8_t constraints = 0;
-    btTransform prev = btTransform::getIdentity();  // the pose before the last step
-};
-
-ColliderRec* colliderAt(const btCollisionObject* o, int index) {
-    if (o->getUserIndex() == kUserCollider) return static_cast<ColliderRec*>(o->getUserPointer());
-    if (o->getUserIndex() == kUserBody) {
-        auto* b = static_cast<BodyRec*>(o->getUserPointer());
-        if (index >= 0 && index < static_cast<int>(b->members.size())) return b->members[static_cast<size_t>(index)];
-    }
-    return nullptr;
-}
 
 // Keeps the colliders of one rigid body from meeting each other (a car's
 // trigger child against its own chassis).
@@ -151,6 +91,7 @@ struct PhysicsWorld::Impl {
 
     std::vector<std::unique_ptr<ColliderRec>> colliders;
     std::vector<std::unique_ptr<BodyRec>> bodies;
+    TriggerOverlaps overlaps;
     std::vector<PhysicsExtension*> extensions;
     // Shapes replaced during prepare(), kept until the compounds using them are rebuilt.
     std::vector<std::unique_ptr<btCollisionShape>> retired;
@@ -159,18 +100,6 @@ struct PhysicsWorld::Impl {
     bool anyNewCollider = false;
     bool scanned = false;
     size_t waiting = 0;  // records not joined yet
-
-    struct Pair {
-        uint64_t key;
-        ColliderRec* a;
-        ColliderRec* b;
-    };
-    std::vector<Pair> overlaps, current;
-    struct Event {
-        bool enter;
-        Handle a, b;
-    };
-    std::vector<Event> events, dispatching;
 
     Impl() {
         world.setGravity(btVector3(0, -9.81f, 0));
@@ -195,7 +124,10 @@ struct PhysicsWorld::Impl {
         world.setInternalTickCallback(on ? &Impl::postTick : nullptr, this, false);
     }
     static void preTick(btDynamicsWorld* w, btScalar) { static_cast<Impl*>(w->getWorldUserInfo())->followBodies(true); }
-    static void postTick(btDynamicsWorld* w, btScalar) { static_cast<Impl*>(w->getWorldUserInfo())->collectOverlaps(); }
+    static void postTick(btDynamicsWorld* w, btScalar) {
+        auto* m = static_cast<Impl*>(w->getWorldUserInfo());
+        m->overlaps.collect(m->dispatcher);
+    }
 
     // --- components come and go ----------------------------------------------
 
@@ -218,7 +150,7 @@ struct PhysicsWorld::Impl {
         BodyRec* owner = r->member ? r->owner : nullptr;
         if (!r->joined) --waiting;
         unplace(*r);
-        purge(*r);
+        overlaps.drop(*r);
         setOwner(*r, nullptr);
         // Its shape goes with it: the body's compound must not keep it until the next step.
         if (owner && owner->body) rebuild(*owner);
@@ -579,12 +511,12 @@ struct PhysicsWorld::Impl {
             if (r.cycled) {
                 // Off and on again since the last step: its overlaps ended and begin anew.
                 r.cycled = false;
-                if (live && r.live) endOverlaps(r);
+                if (live && r.live) overlaps.end(r);
             }
             if (!r.settled || live != r.live || trig != r.trigger) {
                 // Going inactive, or a trigger becoming solid, ends its overlaps
                 // without an exit; activation inside a volume reports an entry.
-                if (r.live && (!live || (r.trigger && !trig))) purge(r);
+                if (r.live && (!live || (r.trigger && !trig))) overlaps.drop(r);
                 unplace(r);
                 r.live = live;
                 r.trigger = trig;
@@ -650,62 +582,6 @@ struct PhysicsWorld::Impl {
         }
     }
 
-    void collectOverlaps() {
-        current.clear();
-        const int n = dispatcher.getNumManifolds();
-        for (int i = 0; i < n; ++i) {
-            btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
-            const int np = m->getNumContacts();
-            if (np == 0) continue;
-            const btCollisionObject* o0 = m->getBody0();
-            const btCollisionObject* o1 = m->getBody1();
-            if (o0->hasContactResponse() && o1->hasContactResponse()) continue;  // no trigger in it
-            for (int j = 0; j < np; ++j) {
-                const btManifoldPoint& p = m->getContactPoint(j);
-                if (p.getDistance() >= 0) continue;
-                ColliderRec* a = colliderAt(o0, p.m_index0);
-                ColliderRec* b = colliderAt(o1, p.m_index1);
-                if (!a || !b || a == b) continue;
-                if (a->serial > b->serial) std::swap(a, b);
-                current.push_back({(uint64_t(a->serial) << 32) | b->serial, a, b});
-            }
-        }
-        std::sort(current.begin(), current.end(), [](const Pair& x, const Pair& y) { return x.key < y.key; });
-        current.erase(
-            std::unique(current.begin(), current.end(), [](const Pair& x, const Pair& y) { return x.key == y.key; }),
-            current.end());
-        // Both lists are sorted: one merge finds what began and what ended.
-        size_t i = 0, j = 0;
-        while (i < overlaps.size() || j < current.size()) {
-            if (j == current.size() || (i < overlaps.size() && overlaps[i].key < current[j].key)) {
-                events.push_back({false, overlaps[i].a->handle, overlaps[i].b->handle});
-                ++i;
-            } else if (i == overlaps.size() || current[j].key < overlaps[i].key) {
-                events.push_back({true, current[j].a->handle, current[j].b->handle});
-                ++j;
-            } else {
-                ++i;
-                ++j;
-            }
-        }
-        overlaps.swap(current);
-    }
-
-    // Reports the end of every overlap of a collider; they begin again at the
-    // next step if the shapes still meet.
-    void endOverlaps(const ColliderRec& r) {
-        for (const Pair& p : overlaps)
-            if (p.a == &r || p.b == &r) events.push_back({false, p.a->handle, p.b->handle});
-        purge(r);
-    }
-
-    // Drops the overlaps of a collider without reporting them.
-    void purge(const ColliderRec& r) {
-        overlaps.erase(
-            std::remove_if(overlaps.begin(), overlaps.end(), [&](const Pair& p) { return p.a == &r || p.b == &r; }),
-            overlaps.end());
-    }
-
     void writeBack() {
         for (auto& bp : bodies) {
             BodyRec& b = *bp;
@@ -725,42 +601,6 @@ struct PhysicsWorld::Impl {
             const btVector3 drawnAt = p.getOrigin().lerp(t.getOrigin(), alpha);
             tr.setRenderMove(quat(turn), vec(drawnAt - quatRotate(turn, t.getOrigin())));
         }
-    }
-
-    static ShapeCollider* colliderFrom(Handle h) {
-        return static_cast<ShapeCollider*>(static_cast<Component*>(HandleTable::get(h)));
-    }
-
-    static void deliver(Engine& engine, bool enter, ShapeCollider& self, ShapeCollider& other) {
-        GameObject& o = self.gameObject();
-        if (enter)
-            engine.sendTriggerEnter(o, other);
-        else
-            engine.sendTriggerExit(o, other);
-        auto* r = static_cast<ColliderRec*>(self.proxy);
-        if (r && r->owner) {
-            GameObject& bodyObject = r->owner->rb->gameObject();
-            if (&bodyObject != &o) {
-                if (enter)
-                    engine.sendTriggerEnter(bodyObject, other);
-                else
-                    engine.sendTriggerExit(bodyObject, other);
-            }
-        }
-    }
-
-    void dispatch(Engine& engine) {
-        if (events.empty()) return;
-        dispatching.swap(events);
-        for (const Event& e : dispatching) {
-            ShapeCollider* a = colliderFrom(e.a);
-            ShapeCollider* b = colliderFrom(e.b);
-            // A handler earlier in this pass may have switched one of them off.
-            if (!a || !b || !a->objectActive() || !b->objectActive()) continue;
-            deliver(engine, e.enter, *a, *b);
-            deliver(engine, e.enter, *b, *a);
-        }
-        dispatching.clear();
     }
 };
 
@@ -782,7 +622,7 @@ void PhysicsWorld::physics(Engine& engine, float gameDelta) {
         m.writeBack();
     }
     for (PhysicsExtension* e : m.extensions) e->afterStep(engine, gameDelta);
-    if (gameDelta > 0) m.dispatch(engine);
+    if (gameDelta > 0) m.overlaps.report(engine);
 }
 
 void PhysicsWorld::stepBulletOnly(float gameDelta) {
@@ -832,7 +672,7 @@ bool PhysicsWorld::simulating(const RigidBody& rb) const {
 }
 
 PhysicsWorld::Counts PhysicsWorld::counts() const {
-    return {impl_->bodies.size(), impl_->colliders.size(), impl_->overlaps.size()};
+    return {impl_->bodies.size(), impl_->colliders.size(), impl_->overlaps.count()};
 }
 
 void PhysicsWorld::added(ShapeCollider& c) { impl_->add(c); }

@@ -184,46 +184,50 @@ void readValue(const json& j, TemplateRef& out, ReadContext& ctx) {
     out = ctx.sceneTemplate(j.get<std::string>());
 }
 
-void readValue(const json& j, TextureRef& out, ReadContext& ctx) {
+namespace {
+
+// What a texture and a sound name must both be: a string, a name that stays
+// inside its content folder, a file that is there, and one that can be used.
+struct AssetKind {
+    const char* word;    // "texture"
+    const char* folder;  // where its files live, for the messages
+    const char* files;   // the file names it may have, for "there is no" messages
+    char problemKind;    // ReadContext::fileProblem's kind
+    bool (ReadContext::*exists)(const std::string&);
+};
+
+void readAssetName(const json& j, const AssetKind& kind, std::string& out, ReadContext& ctx) {
+    const std::string word = kind.word;
     if (!j.is_string()) {
-        ctx.error("expected a texture name");
+        ctx.error("expected a " + word + " name");
         return;
     }
     std::string n = j.get<std::string>();
     if (!isSafeContentName(n)) {
-        ctx.error("the texture name \"" + n + "\" must stay inside content/textures");
+        ctx.error("the " + word + " name \"" + n + "\" must stay inside " + kind.folder);
         return;
     }
-    if (!ctx.textureExists(n)) {
-        ctx.error("there is no texture \"" + n + "\" (content/textures/" + n + ".png)");
+    if (!(ctx.*kind.exists)(n)) {
+        ctx.error("there is no " + word + " \"" + n + "\" (" + kind.folder + "/" + n + kind.files + ")");
         return;
     }
-    if (std::string why = ctx.fileProblem('t', n); !why.empty()) {
-        ctx.error("the texture \"" + n + "\" cannot be used: " + why);
+    if (std::string why = ctx.fileProblem(kind.problemKind, n); !why.empty()) {
+        ctx.error("the " + word + " \"" + n + "\" cannot be used: " + why);
         return;
     }
-    out.name = n;
+    out = n;
+}
+
+}  // namespace
+
+void readValue(const json& j, TextureRef& out, ReadContext& ctx) {
+    static const AssetKind kTexture{"texture", "content/textures", ".png", 't', &ReadContext::textureExists};
+    readAssetName(j, kTexture, out.name, ctx);
 }
 
 void readValue(const json& j, SoundRef& out, ReadContext& ctx) {
-    if (!j.is_string()) {
-        ctx.error("expected a sound name");
-        return;
-    }
-    std::string n = j.get<std::string>();
-    if (!isSafeContentName(n)) {
-        ctx.error("the sound name \"" + n + "\" must stay inside content/sounds");
-        return;
-    }
-    if (!ctx.soundExists(n)) {
-        ctx.error("there is no sound \"" + n + "\" (content/sounds/" + n + ".ogg or .wav)");
-        return;
-    }
-    if (std::string why = ctx.fileProblem('s', n); !why.empty()) {
-        ctx.error("the sound \"" + n + "\" cannot be used: " + why);
-        return;
-    }
-    out.name = n;
+    static const AssetKind kSound{"sound", "content/sounds", ".ogg or .wav", 's', &ReadContext::soundExists};
+    readAssetName(j, kSound, out.name, ctx);
 }
 
 // {"target": "#menu", "handler": "Menu.SceneChanger", "arg": 4}

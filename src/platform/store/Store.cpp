@@ -1,93 +1,20 @@
-// The progress store: a map in memory, saved to SQLite at the end of frames.
-// Everything here is about never stopping the game and never losing progress:
-// a file that SQLite finds damaged is moved aside, a bad row costs that row only,
-// one that cannot be written leaves the changes pending in memory until saving
-// works again, and a second copy of the game on the same file never writes.
+// The progress store's key map and its commit: reads and writes in memory, and
+// the end-of-frame save that puts every pending change into one transaction.
+// Opening the file, checking its health, recovering it and the lock that makes
+// one copy of the game its owner live in StoreFile.cpp.
 #include "platform/store/Store.h"
 
-#include <fcntl.h>
 #include <sqlite3.h>
-#include <stdlib.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <bit>
-#include <cfloat>
-#include <cerrno>
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
-#include <cstring>
-#include <system_error>
 
 namespace lap {
-namespace {
-
-namespace fs = std::filesystem;
-
-constexpr const char* kSchema =
-    "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, "
-    "type TEXT NOT NULL CHECK (type IN ('int','float')), value NOT NULL)";
-constexpr const char* kUpsert =
-    "INSERT INTO prefs (key, type, value) VALUES (?1, ?2, ?3) "
-    "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value";
-
-constexpr int kReadWrite = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
-
-// The files SQLite may keep beside the database; they belong with it.
-constexpr const char* kCompanions[] = {"-wal", "-shm", "-journal"};
-
-struct Statement {
-    sqlite3_stmt* s = nullptr;
-    Statement() = default;
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-    ~Statement() { sqlite3_finalize(s); }
-};
-
-// Runs a query, calling onRow for each row; SQLITE_OK when it ran to the end.
-template <class OnRow>
-int eachRow(sqlite3* db, const char* sql, OnRow&& onRow) {
-    Statement st;
-    int rc = sqlite3_prepare_v2(db, sql, -1, &st.s, nullptr);
-    if (rc != SQLITE_OK) return rc;
-    while ((rc = sqlite3_step(st.s)) == SQLITE_ROW) onRow(st.s);
-    return rc == SQLITE_DONE ? SQLITE_OK : rc;
-}
-
-std::string_view columnText(sqlite3_stmt* s, int column) {
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
-    if (text == nullptr) return {};
-    return {text, static_cast<std::size_t>(sqlite3_column_bytes(s, column))};
-}
-
-bool isBrokenFileCode(int rc) {
-    rc &= 0xff;
-    return rc == SQLITE_CORRUPT || rc == SQLITE_NOTADB;
-}
-
-bool exists(const std::string& path) {
-    std::error_code ec;
-    return fs::exists(fs::symlink_status(path, ec));
-}
-
-// Text as a number, the whole text or nothing: "1400" is an int, "61.5" a float.
-bool textNumber(std::string_view text, std::int64_t& i, double& d, bool& whole) {
-    if (text.empty() || text.size() > 40) return false;
-    const char* end = text.data() + text.size();
-    auto ri = std::from_chars(text.data(), end, i);
-    if (ri.ec == std::errc() && ri.ptr == end) {
-        whole = true;
-        return true;
-    }
-    auto rd = std::from_chars(text.data(), end, d);
-    whole = false;
-    return rd.ec == std::errc() && rd.ptr == end && !std::isnan(d);
-}
-
-}  // namespace
 
 Store::Store() { dirty_.reserve(16); }
 
@@ -95,32 +22,6 @@ Store::~Store() {
     flush();
     closeDb();
     releaseLock();
-}
-
-bool Store::open(const std::filesystem::path& file, const char* vfsName) {
-    if (!file_.empty()) {
-        flush();
-        closeDb();
-        releaseLock();
-        // Keys of the previous file that are saved there stay there; pending ones follow.
-        std::erase_if(entries_, [](const Entries::value_type& kv) { return !kv.second.dirty; });
-    }
-    failing_ = false;
-    neverSave_ = false;
-    notice_.clear();
-    why_.clear();
-    lastTry_ = now_;
-    vfs_ = vfsName != nullptr ? vfsName : "";
-    if (file.empty()) {
-        file_.clear();
-        say("No progress file was given, so progress is kept in memory only and not saved.");
-        return false;
-    }
-    // An absolute path can never be taken for an SQLite "file:" URI.
-    std::error_code ec;
-    file_ = fs::absolute(file, ec);
-    if (ec) file_ = file;
-    return attach();
 }
 
 void Store::tellOdd(const Entries::value_type& kv, Type asked) const {
@@ -204,6 +105,7 @@ void Store::set(std::string_view key, Type type, std::int32_t i, float f) {
     e.told = false;
     e.i = i;
     e.f = f;
+    e.changed = true;
     if (type == Type::Int) intPending_ = true;
     markDirty(*it);
     if (!listener_) return;
@@ -235,6 +137,11 @@ void Store::endFrame(double now) {
         return;
     }
     if (intPending_ || saveSoon_ || now - lastSave_ >= kFloatSaveSeconds) writeDirty();
+}
+
+void Store::sceneChanging() {
+    saveSoon_ = true;
+    if (standby_) takeOver();
 }
 
 void Store::commit() {
@@ -286,381 +193,38 @@ void Store::setChangeListener(std::function<void(std::string_view key, std::stri
 
 void Store::setMessageSink(std::function<void(std::string_view)> sink) { sink_ = std::move(sink); }
 
-void Store::retry() {
-    lastTry_ = now_;
-    if (attach()) writeDirty();
-}
-
-Store::Lock Store::takeLock(std::string& why) {
-    if (lockFd_ >= 0) return Lock::Held;
-    const std::string path = file_.string() + ".lock";
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        why = "its lock file cannot be made: " + std::string(std::strerror(errno));
-        return Lock::Failed;
-    }
-    // flock belongs to this open file: a second store, in this process or another, is refused.
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && (errno == EWOULDBLOCK || errno == EAGAIN)) {
-        ::close(fd);
-        return Lock::Busy;
-    }
-    // Any other flock error means the storage has no locks at all; it is ours then.
-    lockFd_ = fd;
-    return Lock::Held;
-}
-
-void Store::releaseLock() {
-    if (lockFd_ >= 0) ::close(lockFd_);
-    lockFd_ = -1;
-}
-
-void Store::stopSaving(std::string notice, const std::string& why, const std::string& message) {
-    neverSave_ = true;
-    failing_ = false;
-    why_ = why;
-    notice_ = std::move(notice);
-    say(message);
-}
-
-bool Store::attach() {
+// One transaction: every pending change or none. Whether this copy still owns
+// the folder and the file it opened is checked first, each time: a file replaced
+// or removed under the game is opened again before anything is written.
+bool Store::writeDirty() {
+    if (!stillOurs() && !reopenReplaced()) return false;
     std::string why;
-    std::error_code ec;
-    const fs::path dir = file_.parent_path();
-    if (!dir.empty() && !fs::is_directory(dir, ec)) {
-        fs::create_directories(dir, ec);
-        if (ec) {
-            fail("its folder cannot be created: " + ec.message());
-            return false;
-        }
-    }
-    // Read-only looks happen once per outage, before the game has changed anything
-    // on the strength of them.
-    const bool firstLook = !failing_;
-    const Lock lock = takeLock(why);
-    if (lock == Lock::Busy) {
-        std::string readWhy;
-        const bool seen = !firstLook || loadReadOnly(readWhy);
-        stopSaving("Another copy of Lapline is running: progress is not saved", "another copy of Lapline uses it",
-                   "Another copy of Lapline is using " + file_.string() + ", so this one " +
-                       (seen ? "shows the progress saved there" : "cannot show the saved progress") +
-                       " but saves nothing; quit the other copy to save again.");
-        return false;
-    }
-    // The file cannot be written: show what it holds, or, when even that cannot be
-    // read, save nothing this session rather than write over what it may hold.
-    const auto cannotWrite = [&](const std::string& writeWhy) {
-        std::string readWhy;
-        if (firstLook && !loadReadOnly(readWhy)) {
-            stopSaving("Saved progress cannot be read: progress is not saved", "it cannot be read",
-                       "Saved progress in " + file_.string() + " cannot be read (" + readWhy +
-                           "), so the game goes on without it and saves nothing, so as not to write over it.");
-            return false;
-        }
-        fail(writeWhy);
-        return false;
-    };
-    Rows rows;
-    if (lock == Lock::Failed || !openConnection(why, file_.c_str(), kReadWrite, vfs_.empty() ? nullptr : vfs_.c_str()))
-        return cannotWrite(why);
-    Check check = inspect(why, rows);
-    if (check == Check::Broken) {
-        closeDb();
-        std::string aside;
-        if (!moveAside(why, aside)) {
-            fail(why);
-            return false;
-        }
-        say("Progress file " + file_.string() + " was not a valid store (" + why + "), so it was moved to " + aside +
-            " and a fresh one was started.");
-        rows.clear();
-        if (!openConnection(why, file_.c_str(), kReadWrite, vfs_.empty() ? nullptr : vfs_.c_str())) {
-            fail(why);
-            return false;
-        }
-        check = inspect(why, rows);
-        if (check == Check::Broken) check = Check::Unreadable;  // never move a second file aside in one go
-    }
-    if (check == Check::Unreadable) {
-        closeDb();
-        return cannotWrite(why);
-    }
-    // Load what the file holds even if it then turns out not to be writable.
-    merge(rows);
-    if (!prepare(check == Check::Empty, why)) {
+    int rc = commitPending(why);
+    // A full disk: folding the log back into the file and cutting it to nothing
+    // often frees enough for the commit.
+    if ((rc & 0xff) == SQLITE_FULL && checkpoint()) rc = commitPending(why);
+    if (rc != SQLITE_DONE) {
+        // Leave the file alone from here; the next try starts from a fresh open.
+        sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         closeDb();
         fail(why);
         return false;
     }
-    return true;
-}
-
-bool Store::loadReadOnly(std::string& why) {
-    // A folder that cannot be written still lets us read what was saved, so the
-    // player sees their progress: the newest of it, write-ahead log included.
-    std::error_code ec;
-    if (!fs::exists(fs::symlink_status(file_, ec))) return true;  // nothing saved yet
-    Rows rows;
-    bool read = false;
-    if (openConnection(why, file_.c_str(), SQLITE_OPEN_READONLY, vfs_.empty() ? nullptr : vfs_.c_str())) {
-        const Check c = inspect(why, rows);
-        read = c == Check::Valid || c == Check::Empty;
-    }
-    closeDb();
-    // Without a -shm file and a folder to make one in, SQLite cannot read the log
-    // in place; a private copy of the file and its log can.
-    if (!read) {
-        rows.clear();
-        read = readCopy(why, rows);
-    }
-    if (read) merge(rows);
-    return read;
-}
-
-bool Store::readCopy(std::string& why, Rows& rows) {
-    std::error_code ec;
-    std::string pattern = (fs::temp_directory_path(ec) / "lapline-read-XXXXXX").string();
-    if (ec || mkdtemp(pattern.data()) == nullptr) {
-        if (why.empty()) why = "no private folder to read a copy in";
-        return false;
-    }
-    const fs::path dir = pattern;
-    const fs::path copy = dir / "progress.db";
-    bool ok = fs::copy_file(file_, copy, ec) && !ec;
-    if (ok && exists(file_.string() + "-wal"))
-        ok = fs::copy_file(file_.string() + "-wal", copy.string() + "-wal", ec) && !ec;
-    if (!ok) why = "it cannot be copied: " + ec.message();
-    if (ok && openConnection(why, copy.c_str(), kReadWrite, nullptr)) {
-        const Check c = inspect(why, rows);
-        ok = c == Check::Valid || c == Check::Empty;
-    } else {
-        ok = false;
-    }
-    closeDb();
-    fs::remove_all(dir, ec);
-    return ok;
-}
-
-bool Store::openConnection(std::string& why, const char* name, int flags, const char* vfs) {
-    const int rc = sqlite3_open_v2(name, &db_, flags, vfs);
-    if (rc != SQLITE_OK) {
-        why = db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
-        closeDb();
-        return false;
-    }
-    sqlite3_extended_result_codes(db_, 1);
-    // Until the file is known to be ours, closing must not write into it.
-    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    // The file is outside input: its schema gets no say in what our statements do.
-    sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
-    sqlite3_db_config(db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
-    sqlite3_busy_timeout(db_, 50);
-    return true;
-}
-
-Store::Check Store::inspect(std::string& why, Rows& rows) {
-    // Broken only when the file itself is at fault; I/O trouble is Unreadable and
-    // must never get a good file moved aside.
-    const auto failed = [&](int rc) {
-        why = sqlite3_errmsg(db_);
-        return isBrokenFileCode(rc) ? Check::Broken : Check::Unreadable;
-    };
-    const auto broken = [&](std::string reason) {
-        why = std::move(reason);
-        return Check::Broken;
-    };
-
-    std::string verdict;
-    int rc = eachRow(db_, "PRAGMA integrity_check", [&](sqlite3_stmt* s) {
-        if (verdict.empty()) verdict = columnText(s, 0);
-    });
-    if (rc != SQLITE_OK) return failed(rc);
-    if (verdict != "ok") return broken("integrity check: " + verdict);
-
-    int objects = 0;
-    std::string prefsKind;
-    int prefsTriggers = 0;
-    rc = eachRow(db_, "SELECT type, name, tbl_name FROM sqlite_master", [&](sqlite3_stmt* s) {
-        ++objects;
-        if (columnText(s, 1) == "prefs") prefsKind = columnText(s, 0);
-        if (columnText(s, 0) == "trigger" && columnText(s, 2) == "prefs") ++prefsTriggers;
-    });
-    if (rc != SQLITE_OK) return failed(rc);
-    if (objects == 0) return Check::Empty;
-    if (prefsKind.empty()) return broken("it has no prefs table");
-    if (prefsKind != "table") return broken("its prefs is a " + prefsKind + ", not a table");
-    if (prefsTriggers != 0) return broken("its prefs table has triggers");
-
-    struct Column {
-        const char* name;
-        const char* type;
-        int primaryKey;
-    };
-    static constexpr Column kColumns[] = {{"key", "TEXT", 1}, {"type", "TEXT", 0}, {"value", "", 0}};
-    int columns = 0;
-    bool columnsMatch = true;
-    rc = eachRow(db_, "PRAGMA table_info(prefs)", [&](sqlite3_stmt* s) {
-        if (columns < 3) {
-            const Column& c = kColumns[columns];
-            columnsMatch = columnsMatch && sqlite3_stricmp(std::string(columnText(s, 1)).c_str(), c.name) == 0 &&
-                           sqlite3_stricmp(std::string(columnText(s, 2)).c_str(), c.type) == 0 &&
-                           sqlite3_column_int(s, 3) == 1 && sqlite3_column_int(s, 5) == c.primaryKey;
-        }
-        ++columns;
-    });
-    if (rc != SQLITE_OK) return failed(rc);
-    if (columns != 3 || !columnsMatch) return broken("its prefs table has the wrong columns");
-    {
-        // The table must take our upsert (a real table with a unique key).
-        Statement st;
-        rc = sqlite3_prepare_v2(db_, kUpsert, -1, &st.s, nullptr);
-        if ((rc & 0xff) == SQLITE_ERROR) return broken("its prefs table does not take updates");
-        if (rc != SQLITE_OK) return failed(rc);
-    }
-
-    // A row the game cannot use costs that row only: it is kept as it is in the
-    // file and reads 0 (with one message) until the game writes the key again.
-    rc = eachRow(db_, "SELECT key, type, value FROM prefs ORDER BY key", [&](sqlite3_stmt* s) {
-        if (sqlite3_column_type(s, 0) != SQLITE_TEXT) return;  // no key the game could ask for
-        const bool saidFloat = columnText(s, 1) == "float";
-        Entry e;
-        const auto asInt = [&](std::int64_t v) {
-            if (v >= INT32_MIN && v <= INT32_MAX) {
-                e.type = Type::Int;
-                e.i = static_cast<std::int32_t>(v);
-            } else {
-                e.type = Type::Unreadable;
-                e.odd = Odd::OutOfRange;
-            }
-        };
-        const auto asFloat = [&](double v) {
-            if (std::isinf(v) || std::fabs(v) <= FLT_MAX) {
-                e.type = Type::Float;
-                e.f = static_cast<float>(v);
-            } else {
-                e.type = Type::Unreadable;
-                e.odd = Odd::OutOfRange;
-            }
-        };
-        switch (sqlite3_column_type(s, 2)) {
-            case SQLITE_INTEGER:
-                if (saidFloat)
-                    asFloat(sqlite3_column_double(s, 2));
-                else
-                    asInt(sqlite3_column_int64(s, 2));
-                break;
-            case SQLITE_FLOAT:
-                asFloat(sqlite3_column_double(s, 2));
-                break;
-            case SQLITE_TEXT: {
-                std::int64_t i = 0;
-                double d = 0;
-                bool whole = false;
-                if (!textNumber(columnText(s, 2), i, d, whole)) {
-                    e.type = Type::Unreadable;
-                    e.odd = Odd::Text;
-                } else {
-                    if (whole && !saidFloat)
-                        asInt(i);
-                    else
-                        asFloat(whole ? static_cast<double>(i) : d);
-                    if (e.type != Type::Unreadable) e.odd = Odd::Text;
-                }
-                break;
-            }
-            case SQLITE_BLOB:
-                e.type = Type::Unreadable;
-                e.odd = Odd::Blob;
-                break;
-            default:
-                e.type = Type::Unreadable;
-                e.odd = Odd::Null;
-                break;
-        }
-        rows.emplace_back(columnText(s, 0), e);
-    });
-    if (rc != SQLITE_OK) return failed(rc);
-    return Check::Valid;
-}
-
-bool Store::prepare(bool createTable, std::string& why) {
-    const auto failed = [&] {
-        why = sqlite3_errmsg(db_);
-        return false;
-    };
-    if (sqlite3_db_readonly(db_, "main") == 1) {
-        why = "the file is read-only";
-        return false;
-    }
-    // A new store uses small pages: every save rewrites a page into the log.
-    if (createTable && sqlite3_exec(db_, "PRAGMA page_size=1024", nullptr, nullptr, nullptr) != SQLITE_OK)
-        return failed();
-    std::string mode;
-    if (eachRow(db_, "PRAGMA journal_mode=WAL", [&](sqlite3_stmt* s) { mode = columnText(s, 0); }) != SQLITE_OK)
-        return failed();
-    if (mode != "wal") {
-        why = "it cannot be switched to WAL mode";
-        return false;
-    }
-    if (sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr) != SQLITE_OK) return failed();
-    if (createTable && sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) return failed();
-    if (sqlite3_prepare_v3(db_, "BEGIN IMMEDIATE", -1, SQLITE_PREPARE_PERSISTENT, &begin_, nullptr) != SQLITE_OK ||
-        sqlite3_prepare_v3(db_, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr) != SQLITE_OK ||
-        sqlite3_prepare_v3(db_, "COMMIT", -1, SQLITE_PREPARE_PERSISTENT, &end_, nullptr) != SQLITE_OK)
-        return failed();
-    // The file is ours now: a clean close may fold the log back into it.
-    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
-    return true;
-}
-
-bool Store::moveAside(std::string& why, std::string& aside) {
-    const std::string from = file_.string();
-    const std::string base = from + ".broken";
-    const auto taken = [](const std::string& name) {
-        if (exists(name)) return true;
-        for (const char* suffix : kCompanions)
-            if (exists(name + suffix)) return true;
-        return false;
-    };
-    aside = base;
-    for (int n = 1; taken(aside); ++n) {
-        if (n > 9999) {
-            why = "it is not a valid store and there is no free name to move it to";
-            return false;
-        }
-        aside = base + "." + std::to_string(n);
-    }
-    // Companions first: a fresh database must never meet the old log.
-    std::error_code ec;
-    for (const char* suffix : kCompanions) {
-        if (!exists(from + suffix)) continue;
-        fs::rename(from + suffix, aside + suffix, ec);
-        if (ec) break;
-    }
-    if (!ec) fs::rename(from, aside, ec);
-    if (ec) {
-        why = "it is not a valid store and could not be moved aside: " + ec.message();
-        return false;
+    for (auto* kv : dirty_) kv->second.dirty = false;
+    dirty_.clear();
+    intPending_ = false;
+    saveSoon_ = false;
+    lastSave_ = now_;
+    if (failing_) {
+        failing_ = false;
+        notice_.clear();
+        why_.clear();
+        say("Saving progress to " + file_.string() + " works again.");
     }
     return true;
 }
 
-void Store::merge(Rows& rows) {
-    // rows are sorted by key. A key the game changed since the last save keeps its
-    // value; one it did not takes the file's, which is at least as new; one the file
-    // lacks (a fresh file after a broken one) is saved again.
-    const auto byKey = [](const std::pair<std::string, Entry>& row, const std::string& key) { return row.first < key; };
-    for (auto& kv : entries_) {
-        const auto row = std::lower_bound(rows.begin(), rows.end(), kv.first, byKey);
-        if (row == rows.end() || row->first != kv.first) {
-            if (kv.second.type != Type::Unreadable) markDirty(kv);
-        } else if (!kv.second.dirty) {
-            kv.second = row->second;
-        }
-    }
-    for (auto& row : rows) entries_.try_emplace(std::move(row.first), row.second);
-}
-
-bool Store::writeDirty() {
+int Store::commitPending(std::string& why) {
     int rc = sqlite3_step(begin_);
     for (std::size_t n = 0; rc == SQLITE_DONE && n < dirty_.size(); ++n) {
         const auto& [key, e] = *dirty_[n];
@@ -676,52 +240,12 @@ bool Store::writeDirty() {
         rc = sqlite3_step(upsert_);
     }
     if (rc == SQLITE_DONE) rc = sqlite3_step(end_);
-    if (rc != SQLITE_DONE) {
-        const std::string why = sqlite3_errmsg(db_);
-        sqlite3_reset(begin_);
-        sqlite3_reset(upsert_);
-        sqlite3_reset(end_);
-        if (sqlite3_get_autocommit(db_) == 0) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        // Leave the file alone from here; the next try starts from a fresh open.
-        sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-        closeDb();
-        fail(why);
-        return false;
-    }
+    if (rc != SQLITE_DONE) why = sqlite3_errmsg(db_);
     sqlite3_reset(begin_);
     sqlite3_reset(upsert_);
     sqlite3_reset(end_);
-    for (auto* kv : dirty_) kv->second.dirty = false;
-    dirty_.clear();
-    intPending_ = false;
-    saveSoon_ = false;
-    lastSave_ = now_;
-    if (failing_) {
-        failing_ = false;
-        notice_.clear();
-        why_.clear();
-        say("Saving progress to " + file_.string() + " works again.");
-    }
-    return true;
-}
-
-void Store::fail(const std::string& why) {
-    if (!failing_)
-        say("Cannot save progress to " + file_.string() + " (" + why +
-            "); the game goes on and keeps progress in memory until saving works again.");
-    failing_ = true;
-    why_ = why;
-    notice_ = "Progress is not being saved (" + why + ")";
-    lastTry_ = now_;
-}
-
-void Store::closeDb() {
-    sqlite3_finalize(begin_);
-    sqlite3_finalize(upsert_);
-    sqlite3_finalize(end_);
-    begin_ = upsert_ = end_ = nullptr;
-    if (db_ != nullptr) sqlite3_close_v2(db_);
-    db_ = nullptr;
+    if (rc != SQLITE_DONE && sqlite3_get_autocommit(db_) == 0) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    return rc;
 }
 
 void Store::say(std::string message) const {

@@ -1,8 +1,9 @@
 // The player's progress: ints and floats by string key. Reads and writes hit an
 // in-memory copy; endFrame() saves it to SQLite (progress.db, WAL mode): integer
 // changes in the frame they happen (a purchase is one transaction), float-only
-// changes (play time) at most once a second. One process owns a file at a time;
-// a store that cannot save says so, on screen through notice(), until it can.
+// changes (play time) at most once a second. One copy of the game owns a data
+// folder at a time; a store that cannot save says so, on screen through notice(),
+// until it can.
 #pragma once
 
 #include <cstdint>
@@ -26,8 +27,8 @@ public:
     Store& operator=(const Store&) = delete;
 
     // Opens or creates the database file (e.g. <data dir>/progress.db), creating the
-    // folder if needed, and takes <file>.lock so that no other process writes it.
-    // Never throws. Returns true when the store is backed by the file.
+    // folder if needed, and locks that folder so that no other copy of the game
+    // writes it. Never throws. Returns true when the store is backed by the file.
     // vfsName picks an SQLite VFS by name (nullptr: the default one).
     // Opening another file flushes the current one and drops the keys it held.
     bool open(const std::filesystem::path& file, const char* vfsName = nullptr);
@@ -37,6 +38,17 @@ public:
     // reported once.
     int getInt(std::string_view key) const;
     float getFloat(std::string_view key) const;
+    // Every key held now, in key order, with its type and value (what a
+    // session's recording keeps of the progress it started from).
+    template <class F>
+    void forEachKey(F&& f) const {
+        for (const auto& [key, e] : entries_) {
+            if (e.type == Type::Float)
+                f(std::string_view(key), true, 0, e.f);
+            else
+                f(std::string_view(key), false, e.type == Type::Int ? e.i : 0, 0.0f);
+        }
+    }
     // Memory at once, the database at a later commit. A NaN float is refused
     // (the key keeps its value) because it cannot be saved.
     void setInt(std::string_view key, int value);
@@ -49,6 +61,11 @@ public:
     void endFrame(double now);
     // The next endFrame saves every pending change (pause, scene change).
     void saveSoon() { saveSoon_ = true; }
+    // A new scene is about to be built: saveSoon(), and a copy that was showing the
+    // progress of another copy takes over once that one has quit. It reads the saved
+    // progress again first (what it changed meanwhile was never saved and is dropped),
+    // so the new scene starts from what is on disk.
+    void sceneChanging();
     // Saves every pending change now (the app going to the background), trying
     // again at once if saving was failing.
     void commit();
@@ -69,6 +86,9 @@ public:
 
     static constexpr double kFloatSaveSeconds = 1.0;
     static constexpr double kRetrySeconds = 2.0;
+    // The write-ahead log is folded back into the file once it holds this much, so
+    // a nearly full disk still has room for it.
+    static constexpr int kLogBytes = 128 * 1024;
 
 private:
     enum class Type : std::uint8_t { Int, Float, Unreadable };
@@ -78,14 +98,27 @@ private:
         Type type = Type::Int;
         Odd odd = Odd::None;
         bool dirty = false;
+        bool changed = false;  // set since the file was opened
         mutable bool told = false;
         std::int32_t i = 0;
         float f = 0.0f;
     };
     using Entries = std::map<std::string, Entry, std::less<>>;
     using Rows = std::vector<std::pair<std::string, Entry>>;
-    enum class Check { Valid, Empty, Broken, Unreadable };
-    enum class Lock { Held, Busy, Failed };
+    // Broken: not a store the game can use; Damaged: SQLite says the file is corrupt,
+    // and what of it can still be read is saved into a fresh one.
+    enum class Check { Valid, Empty, Broken, Damaged, Unreadable };
+    // Held: ours. Busy: another copy holds it. Unsure: locking failed, so another copy
+    // may be writing. Failed: the folder cannot even be opened.
+    enum class Lock { Held, Busy, Unsure, Failed };
+    struct FileId {
+        std::uint64_t dev = 0, ino = 0;
+        bool operator==(const FileId&) const = default;
+    };
+    template <class Stat>
+    static FileId idOf(const Stat& st) {
+        return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+    }
 
     void set(std::string_view key, Type type, std::int32_t i, float f);
     void markDirty(Entries::value_type& entry);
@@ -94,14 +127,26 @@ private:
     bool attach();
     Lock takeLock(std::string& why);
     void releaseLock();
+    bool stillOurs() const;
+    bool reopenReplaced();
+    bool setAsideSpecialCompanions(std::string& why);
+    int salvage(const std::string& to, std::string& why, Rows& rows);
+    bool moveDamagedAside(const std::string& fresh, std::string& why, std::string& aside);
+    bool checkpoint();
+    static Entry readRow(sqlite3_stmt* s, int typeColumn);
+    const char* vfsName() const { return vfs_.empty() ? nullptr : vfs_.c_str(); }
     bool openConnection(std::string& why, const char* name, int flags, const char* vfs);
     bool loadReadOnly(std::string& why);
     bool readCopy(std::string& why, Rows& rows);
     Check inspect(std::string& why, Rows& rows);
     bool prepare(bool createTable, std::string& why);
+    bool setAside(Check check, std::string& why, Rows& rows);
     bool moveAside(std::string& why, std::string& aside);
+    bool freeAsideName(std::string& why, std::string& aside) const;
     void merge(Rows& rows);
     bool writeDirty();
+    int commitPending(std::string& why);
+    void takeOver();
     void fail(const std::string& why);
     void stopSaving(std::string notice, const std::string& why, const std::string& message);
     void closeDb();
@@ -111,14 +156,21 @@ private:
     Entries entries_;
     std::vector<Entries::value_type*> dirty_;  // keys changed since the last good commit
     std::filesystem::path file_;               // empty: memory only
+    std::string dir_;                          // its folder, the one that is locked
+    std::string log_;                          // file_ + "-wal"
     std::string vfs_;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* begin_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* end_ = nullptr;
-    int lockFd_ = -1;
+    int lockFd_ = -1;  // the folder, open and locked
+    FileId lockedDir_;
+    FileId ourLog_;            // the -wal this connection writes
     bool failing_ = false;     // saving failed and the player was told; waiting to retry
     bool neverSave_ = false;   // another copy owns the file, or it could not be read
+    bool standby_ = false;     // another copy may own the file: take over once it has quit
+    bool lockFailed_ = false;  // ... because locking failed, not because another copy holds it
+    bool toldReplaced_ = false;
     bool intPending_ = false;  // an int changed since the last good commit
     bool saveSoon_ = false;
     bool toldNaN_ = false;

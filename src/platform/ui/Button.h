@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/core/Component.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Handler.h"
 
 namespace lap {
@@ -15,6 +16,7 @@ public:
     // Calls the handler once, if the button can be pressed now.
     bool click() {
         if (!interactable || !enabled || !objectActive()) return false;
+        engine().noteClick(gameObject());
         onClick();
         return true;
     }

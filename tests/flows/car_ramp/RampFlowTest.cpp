@@ -10,6 +10,7 @@
 #include "platform/store/Store.h"
 #include "platform/ui/Text.h"
 #include "platform/vehicle/VehicleController.h"
+#include "support/GameRun.h"
 #include "support/InProcessGame.h"
 
 #include <gtest/gtest.h>
@@ -43,13 +44,6 @@ struct FlightProbe : Behaviour {
     }
 };
 
-std::string readAll(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream b;
-    b << in.rdbuf();
-    return b.str();
-}
-
 constexpr size_t kNone = std::string::npos;
 
 // The index of the first trace line at or after `from` that holds `event`.
@@ -78,7 +72,7 @@ TEST(RampFlow, AFastCarOverTheRampFliesEarnsTenPointsAndLandsWithControl) {
         engine.trace("store " + std::string(key) + " " + std::string(value));
     });
     std::string error;
-    ASSERT_TRUE(game.start(0, readAll(LAPLINE_TEST_DATA "/drive.txt"), error)) << error;
+    ASSERT_TRUE(game.start(0, lap::testing::readFile(LAPLINE_TEST_DATA "/drive.txt"), error)) << error;
     for (const ContentError& err : game.library.checkAll()) ADD_FAILURE() << err.text();
     for (int f = 0; f < 20 * 60 && !engine.quitRequested(); ++f) engine.frame(1.0f / 60);
 

@@ -1,18 +1,14 @@
-// The shipped race wires a respawn marker at the start line and every 250 m
-// on the road, and a wrong-way sign that looks for the trigger trailing 12 m
+// The shipped race wires a respawn marker at the start line and more along
+// the road (past every bend), and a wrong-way sign that looks for the trigger trailing 12 m
 // behind the car. Driven in-process on the first race: the respawn button is
 // there from the start and R puts the car back on the last marker touched,
 // facing along the road; the sign stays dark while the car heads down the
 // track and lights once it faces back the way it came.
-#include "app/App.h"
 #include "car/FindPlayerRaycast.h"
 #include "car/RestartPosition.h"
 #include "platform/core/Engine.h"
-#include "platform/render/TexturePatterns.h"
 #include "platform/ui/Image.h"
 #include "platform/physics/RigidBody.h"
-#include "race/LapManagerScript.h"
-#include "race/WinLooseScript.h"
 #include "support/InProcessGame.h"
 
 #include <gtest/gtest.h>
@@ -23,36 +19,11 @@
 namespace lap {
 namespace {
 
-using lap::testing::InProcessGame;
-
 constexpr int kFirstRace = 7;
-constexpr float kDt = 1.0f / 60;
 
-class CarWiring : public ::testing::Test {
+class CarWiring : public lap::testing::ShippedGame {
 protected:
-    void SetUp() override {
-        registerGeneratedTextures();
-        registerAllTypes(reg);
-        LapManagerScript::lapPoint = 0;
-        WinLooseScript::winPoint = 0;
-        WinLooseScript::loosePoint = 0;
-    }
-    bool start(const std::string& script) {
-        std::string error;
-        const bool ok = game.start(kFirstRace, script, error);
-        EXPECT_TRUE(ok) << error;
-        return ok;
-    }
-    void run(float seconds) {
-        for (int n = static_cast<int>(std::lround(seconds / kDt)); n > 0; --n) game.engine.frame(kDt);
-    }
-    GameObject* find(const char* path) const {
-        GameObject* o = game.engine.findByPath(path);
-        EXPECT_NE(o, nullptr) << path;
-        return o;
-    }
-    TypeRegistry reg;
-    InProcessGame game{LAPLINE_CONTENT_DIR, reg};
+    bool start(const std::string& script) { return ShippedGame::start(kFirstRace, script); }
 };
 
 TEST_F(CarWiring, TheRespawnButtonIsThereFromTheStartAndRPutsTheCarOnTheLastMarkerTouched) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -17,7 +18,8 @@ using lap::testing::TestDir;
 
 const std::string kDemo = std::string(LAPLINE_CONTENT_DIR) + "/demo.txt";
 
-TEST(Demo, PlaysARaceToItsResultAndBackToTheTitle) {
+// One run of the demo, then its narration from that run's trace.
+TEST(Demo, PlaysARaceToItsResultAndBackToTheTitleAndIsToldInTimedSentences) {
     TestDir dir("lapline-demo");
     GameRun r = lap::testing::runProgram(
         LAPLINE_BINARY, "--headless --trace --script " + quoted(kDemo) + " --data-dir " + quoted((dir / "d").string()));
@@ -34,16 +36,13 @@ TEST(Demo, PlaysARaceToItsResultAndBackToTheTitle) {
     EXPECT_NE(r.out.find(" scene 0 title", result), std::string::npos) << "the demo did not go back to the title";
     EXPECT_FALSE(r.has("no active button")) << r.out.substr(result, 400);
     EXPECT_TRUE(r.out.ends_with(" quit\n")) << "the demo ends with its own quit";
-}
 
-TEST(Demo, NarrationIsOnlyTimedSentences) {
-    TestDir dir("lapline-demo");
-    GameRun r = lap::testing::runProgram(
-        LAPLINE_BINARY, "--headless --trace --script " + quoted(kDemo) + " --data-dir " + quoted((dir / "d").string()) +
-                            " | python3 " + quoted(LAPLINE_NARRATE) + " " + quoted(kDemo));
-    ASSERT_EQ(r.code, 0) << r.out.substr(0, 2000);
+    std::ofstream(dir / "trace.txt") << r.out;
+    const GameRun told = lap::testing::runProgram(
+        "python3", quoted(LAPLINE_NARRATE) + " " + quoted(kDemo) + " < " + quoted((dir / "trace.txt").string()));
+    ASSERT_EQ(told.code, 0) << told.out.substr(0, 2000);
     const std::regex line(R"( *\d+:\d\d\.\d  [a-z][^"]*("[A-Z]+")?)");
-    std::istringstream in(r.out);
+    std::istringstream in(told.out);
     std::string l;
     int lines = 0;
     while (std::getline(in, l)) {
@@ -53,7 +52,7 @@ TEST(Demo, NarrationIsOnlyTimedSentences) {
     EXPECT_LT(lines, 60) << "a newcomer reads a page, not a log";
     for (const char* said : {"the title screen", "the garage", "lap 1 of 3 done", "lap 2 of 3 done", "the race is over",
                              "the result screen", "the demo ends"})
-        EXPECT_NE(r.out.find(said), std::string::npos) << "the narration never says " << said << ":\n" << r.out;
+        EXPECT_NE(told.out.find(said), std::string::npos) << "the narration never says " << said << ":\n" << told.out;
 }
 
 }  // namespace

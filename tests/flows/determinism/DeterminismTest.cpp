@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <future>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -33,10 +34,7 @@ std::string runInProcess(const std::vector<std::string>& args, const std::filesy
     std::fflush(stdout);
     dup2(saved, 1);
     close(saved);
-    std::ifstream in(out);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
+    return lap::testing::readFile(out);
 }
 
 struct WholeRun {
@@ -64,14 +62,19 @@ TEST_P(Determinism, TheSameScriptGivesTheSameTraceInOneProcessAndAcrossTwo) {
         for (auto& x : a) s += lap::testing::quoted(x) + " ";
         return s;
     };
-    GameRun a = lap::testing::runProgram(LAPLINE_BINARY, joined(args("a")));
-    GameRun b = lap::testing::runProgram(LAPLINE_BINARY, joined(args("b")));
+    // The two processes run alongside the two runs in this one: four runs in
+    // the time of two, since none of them shares anything with another.
+    auto inChild = [&](const char* data) {
+        return std::async(std::launch::async,
+                          [cmd = joined(args(data))] { return lap::testing::runProgram(LAPLINE_BINARY, cmd); });
+    };
+    std::future<GameRun> first = inChild("a"), second = inChild("b");
+    std::string c = runInProcess(args("c"), dir / "c.txt");
+    std::string d = runInProcess(args("d"), dir / "d.txt");
+    const GameRun a = first.get(), b = second.get();
     ASSERT_EQ(a.code, 0) << a.out.substr(0, 2000);
     EXPECT_GT(a.out.size(), 1000u) << "a whole run says more than this: " << a.out;
     EXPECT_TRUE(a.out == b.out) << "two processes differ";
-
-    std::string c = runInProcess(args("c"), dir / "c.txt");
-    std::string d = runInProcess(args("d"), dir / "d.txt");
     EXPECT_TRUE(c == d) << "two runs in one process differ";
     EXPECT_TRUE(c == a.out) << "a run in this process differs from a run of its own";
 }

@@ -26,18 +26,11 @@ struct Sample {
     float kmh;
 };
 
-// "<frame> <time> speed Player <km/h>" lines, in order.
-std::vector<Sample> speeds(const std::string& trace) {
+// The trace's "speed Player <km/h>" lines, in order.
+std::vector<Sample> speeds(const GameRun& run) {
     std::vector<Sample> out;
-    std::istringstream in(trace);
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream words(line);
-        long long frame;
-        Sample s;
-        std::string what, who;
-        if (words >> frame >> s.time >> what >> who >> s.kmh && what == "speed" && who == "Player") out.push_back(s);
-    }
+    for (const lap::testing::TraceEvent& e : run.startingWith("speed Player "))
+        out.push_back({e.time, std::stof(e.text.substr(13))});
     return out;
 }
 
@@ -48,7 +41,7 @@ TEST(DriveFlow, HoldingUpForThreeSecondsBringsThePlayersCarUpToSpeed) {
                              " --script " LAPLINE_TEST_DATA "/script.txt --data-dir " + data.string();
     const GameRun a = lapline(args);
     ASSERT_EQ(a.code, 0) << a.out;
-    const std::vector<Sample> s = speeds(a.out);
+    const std::vector<Sample> s = speeds(a);
     ASSERT_EQ(s.size(), 6u) << a.out;  // in the first frame, then once a second up to 5 s
     for (size_t i = 0; i < s.size(); ++i) EXPECT_NEAR(s[i].time, static_cast<double>(i), 0.02) << a.out;
     EXPECT_LT(s[0].kmh, 1);

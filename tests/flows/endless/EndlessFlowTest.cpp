@@ -5,6 +5,7 @@
 #include "app/App.h"
 #include "garage/GameManagerScript.h"
 #include "platform/core/Engine.h"
+#include "support/GameRun.h"
 #include "support/InProcessGame.h"
 
 #include <gtest/gtest.h>
@@ -22,12 +23,9 @@ TEST(EndlessFlow, TenMinutesAtFullThrottleKeepTheTrackUnderTheCarAndTheSceneBoun
     for (const char* type : {"BoxCollider", "RigidBody", "VehicleController", "PlayerFollowScript"})
         if (!reg.find(type)) GTEST_SKIP() << type << " is not in this build yet";
 
-    std::ifstream in(LAPLINE_TEST_DATA "/endless.script");
-    std::stringstream text;
-    text << in.rdbuf();
     lap::testing::InProcessGame game(LAPLINE_TEST_DATA "/content", reg);
     std::string error;
-    ASSERT_TRUE(game.start(0, text.str(), error)) << error;
+    ASSERT_TRUE(game.start(0, lap::testing::readFile(LAPLINE_TEST_DATA "/endless.script"), error)) << error;
     for (const ContentError& err : game.library.checkAll()) ADD_FAILURE() << err.text();
     Engine& e = game.engine;
     ObjectRef car = e.findByName("Car");

@@ -1,25 +1,28 @@
 // The shipped scenes' controls as a player meets them, in-process with the
 // real loader and physics: what Escape (a phone's back button) does on every
-// screen, the quit panel over the tap-to-play overlay taking the click, where
-// the two ad buttons sit, and what the front screens say about points.
-#include "app/App.h"
+// screen, the quit panel over the tap-to-play overlay taking the click, the
+// keys that press TAP TO PLAY, where the two ad buttons sit and what the race's
+// rewarded video gives, what the front screens say about points and levels,
+// and a refused purchase that changes nothing.
 #include "garage/CarSellection.h"
 #include "menus/ControlsHint.h"
 #include "menus/RunAgain.h"
+#include "platform/ads/HouseAdService.h"
+#include "platform/core/Collider.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Pointers.h"
-#include "platform/render/TexturePatterns.h"
+#include "platform/store/Store.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
-#include "race/LapManagerScript.h"
-#include "race/WinLooseScript.h"
 #include "state/Rewards.h"
 #include "support/InProcessGame.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace lap {
@@ -27,34 +30,7 @@ namespace {
 
 using lap::testing::InProcessGame;
 
-constexpr float kDt = 1.0f / 60;
-
-class FrontControls : public ::testing::Test {
-protected:
-    void SetUp() override {
-        registerGeneratedTextures();
-        registerAllTypes(reg);
-        CarSellection::colorPoint = 0;
-        LapManagerScript::lapPoint = 0;
-        WinLooseScript::winPoint = 0;
-        WinLooseScript::loosePoint = 0;
-        ControlsHint::shown = false;
-    }
-    bool start(InProcessGame& game, int scene, const std::string& script) {
-        std::string error;
-        const bool ok = game.start(scene, script, error);
-        EXPECT_TRUE(ok) << error;
-        return ok;
-    }
-    static void run(Engine& e, float seconds) {
-        for (float t = 0; t < seconds; t += kDt) e.frame(kDt);
-    }
-    static bool shown(const Engine& e, const char* name) {
-        const GameObject* o = e.findByName(name);
-        return o && o->activeInHierarchy();
-    }
-    TypeRegistry reg;
-};
+using FrontControls = lap::testing::ShippedGame;
 
 // What Escape does, scene by scene: a run pauses (and a second press resumes),
 // the garage and the result screens go to the title, the title asks to quit.
@@ -143,9 +119,71 @@ TEST_F(FrontControls, TheRewardedVideoIsOnTheRacePausePanelAndWinsTheRace) {
     run(race.engine, 3.5f);
     const GameObject* status = race.engine.findByName("VideoStatus");
     ASSERT_NE(status, nullptr);
-    EXPECT_EQ(status->getComponent<Text>()->text(), "False-VideoAd");
+    EXPECT_EQ(status->getComponent<Text>()->text(), "False-VideoAd") << "this game has no ad service";
     run(race.engine, 1.0f);
     EXPECT_EQ(WinLooseScript::winPoint, 1) << "the bonus laps end the race as a win";
+}
+
+// The race's ads are pre-loaded when the race starts, not when the pause panel
+// first shows: half a second after the first pause a video is ready and shown.
+TEST_F(FrontControls, TheRewardedVideoShowsAnAdHalfASecondAfterTheFirstPause) {
+    InProcessGame race(LAPLINE_CONTENT_DIR, reg);
+    if (!start(race, 7, "2 press PauseButton\n2.5 press VideoAdButton\n")) return;
+    Engine& e = race.engine;
+    HouseAdService house(e, false);  // joins before the first frame, as the app's does
+    e.addSystem(&house);
+    std::vector<std::string> trace;
+    e.setTraceSink([&](std::string_view l) { trace.emplace_back(l); });
+    run(e, 2.6f);
+    EXPECT_EQ(e.timeScale(), 0) << "still paused";
+    EXPECT_EQ(e.findByName("VideoStatus")->getComponent<Text>()->text(), "True-VideoAd");
+    EXPECT_TRUE(std::any_of(trace.begin(), trace.end(), [](const std::string& l) {
+        return l.ends_with("ad show rewarded Default");
+    })) << "no rewarded video was shown";
+    e.setTraceSink(nullptr);
+    e.removeSystem(&house);
+}
+
+// A win by the video is a win, but only three laps driven pay the win bonus,
+// and the result screen says which the race was.
+TEST_F(FrontControls, OnlyARaceOfThreeDrivenLapsPaysTheWinBonus) {
+    const struct {
+        const char* name;
+        bool byVideo;
+        int paid;
+        const char* points;
+        const char* subline;
+        const char* place;  // the video wins with the car still on the grid, last
+    } cases[] = {
+        {"three laps driven", false, rewards::WinBonus, "POINTS +50  (WIN BONUS +50)", "FIRST ACROSS THE LINE",
+         "PLACE 1st / 10"},
+        {"won by the video", true, 0, "POINTS +0  (NO WIN BONUS)", "WON BY VIDEO", "PLACE 10th / 10"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        InProcessGame race(LAPLINE_CONTENT_DIR, reg);
+        if (!start(race, 7, c.byVideo ? "1 press PauseButton\n1.2 press VideoAdButton\n1.4 press ResumeButton\n" : ""))
+            return;
+        Engine& e = race.engine;
+        run(e, 1.0f);
+        Collider* car = e.findWithTag("Player")->getComponent<Collider>();
+        ASSERT_NE(car, nullptr);
+        // The boxes report the car's passes, one box a frame, as a lap of the road would.
+        for (int frame = 0; frame < 600 && WinLooseScript::winPoint == 0; ++frame) {
+            if (!c.byVideo)
+                for (const char* box : {"LapBox1", "LapBox2", "LapBox3", "LapBox4", "LapBox5"})
+                    if (GameObject* o = e.findByName(box); o && o->activeInHierarchy()) e.sendTriggerEnter(*o, *car);
+            e.frame(kDt);
+        }
+        ASSERT_EQ(WinLooseScript::winPoint, 1);
+        EXPECT_EQ(LapManagerScript::lapsDriven, c.byVideo ? 0 : 3);
+        run(e, 4.5f);
+        ASSERT_EQ(e.sceneIndex(), 6) << "the won scene";
+        EXPECT_EQ(e.store().getInt("PointCount"), c.paid);
+        EXPECT_EQ(e.findByName("ResultPoints")->getComponent<Text>()->text(), c.points);
+        EXPECT_EQ(e.findByName("Subline")->getComponent<Text>()->text(), c.subline);
+        EXPECT_EQ(e.findByName("ResultPlace")->getComponent<Text>()->text(), c.place);
+    }
 }
 
 // The way into each run marks it, so "RACE AGAIN" replays the run that led to
@@ -174,7 +212,8 @@ TEST_F(FrontControls, RaceAgainReplaysTheRunThatLedToTheResult) {
     RunAgain::againScene = 4;
 }
 
-// The numbers the front screens show agree with what the game pays and how it names the car.
+// The numbers the front screens show agree with what the game pays, and the
+// loading screen's level is the selection followed by the digit 1.
 TEST_F(FrontControls, TheGarageHintAndTheLoadingScreenSayWhatIsTrue) {
     InProcessGame garage(LAPLINE_CONTENT_DIR, reg);
     if (!start(garage, 1, "")) return;
@@ -183,14 +222,66 @@ TEST_F(FrontControls, TheGarageHintAndTheLoadingScreenSayWhatIsTrue) {
     EXPECT_NE(hint.find(std::to_string(rewards::WinBonus) + " points"), std::string::npos) << hint;
     EXPECT_NE(hint.find("10 points"), std::string::npos) << hint;
 
-    for (int k : {0, 5, 7}) {
+    for (const auto& [k, level] : {std::pair{0, "01"}, std::pair{3, "31"}, std::pair{7, "71"}}) {
         CarSellection::colorPoint = k;
         InProcessGame loading(LAPLINE_CONTENT_DIR, reg);
         if (!start(loading, 4, "")) return;
         run(loading.engine, 0.1f);
-        const GameObject* level = loading.engine.findByName("Level");
-        ASSERT_NE(level, nullptr);
-        EXPECT_EQ(level->getComponent<Text>()->text(), std::to_string(rewards::carNumber(k))) << "selection " << k;
+        const GameObject* label = loading.engine.findByName("Level");
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->getComponent<Text>()->text(), level) << "selection " << k;
+    }
+}
+
+// Every text on screen: what it says and whether it shows.
+std::vector<std::string> screenTexts(Engine& e) {
+    std::vector<std::string> out;
+    e.forEach<Text>([&](Text& t) {
+        const bool on = t.enabled && t.gameObject().activeInHierarchy();
+        out.push_back(t.gameObject().name + (on ? " shows \"" : " hidden \"") + t.text() + "\"");
+    });
+    return out;
+}
+
+// Beside the buy button, for as long as it is up, a steady line says what a
+// purchase needs. A press the balance cannot pay for (200 is not enough) does
+// nothing at all, on screen or in the store; 201 buys and leaves 1.
+TEST_F(FrontControls, TheGarageSaysWhatBuyingNeedsAndARefusedBuyChangesNothing) {
+    for (const auto& [balance, buys] : {std::pair{200, false}, std::pair{201, true}}) {
+        SCOPED_TRACE("balance " + std::to_string(balance));
+        InProcessGame garage(LAPLINE_CONTENT_DIR, reg);
+        garage.engine.store().setInt("PointCount", balance);
+        if (!start(garage, 1, "0.5 press NextButton\n1.5 press BuyButton\n")) return;
+        Engine& e = garage.engine;
+        run(e, 1.2f);
+        ASSERT_EQ(CarSellection::colorPoint, 1);
+        ASSERT_TRUE(shown(e, "BuyButton"));
+        const GameObject* needs = e.findByName("BuyNeeds");
+        ASSERT_TRUE(needs && needs->activeInHierarchy()) << "the line is there before any press";
+        EXPECT_EQ(needs->getComponent<Text>()->text(), "NEEDS MORE THAN 200 POINTS");
+        const std::vector<std::string> before = screenTexts(e);
+        run(e, 1.0f);
+        EXPECT_EQ(e.store().getInt("Fill1"), buys ? 1 : 0);
+        EXPECT_EQ(e.store().getInt("PointCount"), buys ? 1 : 200);
+        if (buys) {
+            EXPECT_FALSE(shown(e, "BuyNeeds")) << "it goes with the buy button";
+        } else {
+            EXPECT_EQ(screenTexts(e), before) << "a refused press showed something";
+        }
+    }
+}
+
+// TAP TO PLAY takes Return, Space and a gamepad's A as well as a tap.
+TEST_F(FrontControls, ReturnSpaceAndThePadsAPressTapToPlay) {
+    for (const char* key : {"Return", "Space", "PadA"}) {
+        SCOPED_TRACE(key);
+        InProcessGame title(LAPLINE_CONTENT_DIR, reg);
+        if (!start(title, 0, std::string("0.5 key ") + key + "\n")) return;
+        run(title.engine, 0.4f);
+        EXPECT_TRUE(shown(title.engine, "TapPlay"));
+        run(title.engine, 0.2f);
+        EXPECT_FALSE(shown(title.engine, "TapPlay"));
+        EXPECT_TRUE(shown(title.engine, "GarageButton")) << "the title's menu is there to use";
     }
 }
 

@@ -3,15 +3,14 @@
 // result scenes, and the player's car in the chase and on the endless road,
 // must follow the selection for all eight selections. The texture lists are
 // authored by hand, so an entry out of place shows up here.
-#include "app/App.h"
 #include "garage/CarSellection.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/render/TexturePatterns.h"
 #include "platform/scene/ContentLibrary.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
+#include "support/InProcessGame.h"
 
 #include <gtest/gtest.h>
 
@@ -21,19 +20,11 @@
 namespace lap {
 namespace {
 
-constexpr float kDt = 1.0f / 60;
-
-class FrontLooks : public ::testing::Test {
+class FrontLooks : public lap::testing::ShippedGame {
 protected:
-    void SetUp() override {
-        registerGeneratedTextures();
-        CarSellection::colorPoint = 0;
-    }
-    void TearDown() override { CarSellection::colorPoint = 0; }
-
     bool build(const std::string& scene, Engine& engine) {
         std::vector<ContentError> errors;
-        const bool ok = lib.buildSceneFile("scenes/" + scene, engine, errors);
+        const bool ok = game.library.buildSceneFile("scenes/" + scene, engine, errors);
         EXPECT_TRUE(ok) << (errors.empty() ? "" : errors.front().text());
         return ok;
     }
@@ -42,13 +33,6 @@ protected:
         const MeshRenderer* r = o ? o->getComponent<MeshRenderer>() : nullptr;
         return r ? r->material.mainTexture.name : std::string("<no renderer at ") + path + ">";
     }
-
-    TypeRegistry reg = [] {
-        TypeRegistry r;
-        registerAllTypes(r);
-        return r;
-    }();
-    ContentLibrary lib{LAPLINE_CONTENT_DIR, reg};
 };
 
 TEST_F(FrontLooks, TheLoadingResultAndRunScenesShowTheCarAndBannerOfTheSelection) {
@@ -82,10 +66,7 @@ TEST_F(FrontLooks, TheGarageStepsThroughEveryPaintWithItsNumberAndButtons) {
         const GameObject* o = engine.findByName(name);
         return o && o->activeInHierarchy();
     };
-    auto runFor = [&](float seconds) {
-        for (float t = 0; t < seconds; t += kDt) engine.frame(kDt);
-    };
-    runFor(0.1f);
+    run(engine, 0.1f);
     for (int k = 0; k < 8; ++k) {
         SCOPED_TRACE("selection " + std::to_string(k));
         EXPECT_EQ(CarSellection::colorPoint, k);
@@ -100,7 +81,7 @@ TEST_F(FrontLooks, TheGarageStepsThroughEveryPaintWithItsNumberAndButtons) {
         EXPECT_EQ(active("NextButton"), k != 7);
         if (k < 7) {
             ASSERT_TRUE(engine.findByName("NextButton")->getComponent<Button>()->click());
-            runFor(0.6f);  // past the step lockout
+            run(engine, 0.6f);  // past the step lockout
         }
     }
 }

@@ -4,36 +4,27 @@
 // and the chase and the endless road from the menu.
 #include "platform/store/Store.h"
 #include "support/GameRun.h"
+#include "support/SeededStore.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
 namespace {
 
 using lap::testing::GameRun;
-using lap::testing::quoted;
 using lap::testing::TestDir;
 
 GameRun play(const TestDir& dir, int scene, const std::string& script, int seconds) {
-    std::ofstream(dir / "s.txt") << script;
-    return lap::testing::runProgram(LAPLINE_BINARY, "--headless --trace --scene " + std::to_string(scene) +
-                                                        " --seconds " + std::to_string(seconds) + " --script " +
-                                                        quoted((dir / "s.txt").string()) + " --data-dir " +
-                                                        quoted((dir / "data").string()));
+    return lap::testing::playHeadless(
+        dir, {script, "--scene " + std::to_string(scene) + " --seconds " + std::to_string(seconds)});
 }
 
 // The scene loads of a trace, in order, as "<index> <name>".
 std::vector<std::string> scenes(const GameRun& run) {
     std::vector<std::string> out;
-    size_t at = 0;
-    while ((at = run.out.find(" scene ", at)) != std::string::npos) {
-        size_t end = run.out.find('\n', at);
-        out.push_back(run.out.substr(at + 7, end - at - 7));
-        at = end;
-    }
+    for (const lap::testing::TraceEvent& e : run.startingWith("scene ")) out.push_back(e.text.substr(6));
     return out;
 }
 
@@ -47,12 +38,8 @@ std::string pressEvery(const std::string& button, int from, int to, int step = 2
 
 TEST(GameFlow, BuyASelectionRaceItToAWinAndGoBackToTheMenu) {
     TestDir dir("lapline-game");
-    {
-        lap::Store seed;
-        ASSERT_TRUE(seed.open(dir / "data" / "progress.db"));
-        seed.setInt("PointCount", 650);
-        seed.flush();
-    }
+    if (!lap::testing::seedStore(dir / "data" / "progress.db", {{"PointCount", 650}}))
+        GTEST_SKIP() << "this build has no file store";
     GameRun run = play(dir, 0,
                        "0.5 press TapToPlay\n1.5 press GarageButton\n2.5 press NextButton\n3.5 press BuyButton\n"
                        "5 press PlayButton\n6 autodrive on\n" +

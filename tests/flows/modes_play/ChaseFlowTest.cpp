@@ -4,7 +4,8 @@
 // pause panel stops the clock and leads back to the title. The gate count
 // tells the truth at every moment, Escape pauses like the pause button, and
 // "RACE AGAIN" after a chase is the chase again.
-#include "GameRun.h"
+
+#include "support/GameRun.h"
 
 #include <gtest/gtest.h>
 
@@ -17,21 +18,26 @@
 namespace lap::modes {
 namespace {
 
+using lap::testing::GameRun;
+using lap::testing::labelText;
+using lap::testing::playScene;
+using lap::testing::TraceEvent;
+
 constexpr int kChase = 2;
 
 // "00:02:31" in display seconds.
-int clockSeconds(const TraceLine& l) {
+int clockSeconds(const TraceEvent& l) {
     int h = 0, m = 0, s = 0;
     return std::sscanf(labelText(l).c_str(), "%d:%d:%d", &h, &m, &s) == 3 ? h * 3600 + m * 60 + s : -1;
 }
 
-int metres(const TraceLine& l) { return std::atoi(labelText(l).c_str()); }
+int metres(const TraceEvent& l) { return std::atoi(labelText(l).c_str()); }
 
 // A gate is passed when the distance label jumps from the gate just reached to
 // the next one, hundreds of metres on.
 int gatesPassed(const GameRun& run) {
     int gates = 0, last = -1;
-    for (const TraceLine& l : run.events("label Distance ")) {
+    for (const TraceEvent& l : run.startingWith("label Distance ")) {
         if (last >= 0 && metres(l) > last + 200) ++gates;
         last = metres(l);
     }
@@ -41,9 +47,9 @@ int gatesPassed(const GameRun& run) {
 // The trace without the countdown and distance lines, for failure messages.
 std::string story(const GameRun& run) {
     std::string s;
-    for (const TraceLine& l : run.lines)
-        if (!l.event.starts_with("label CountDown") && !l.event.starts_with("label Distance") && s.size() < 6000)
-            s += std::to_string(l.frame) + " " + l.event + "\n";
+    for (const TraceEvent& l : run.events)
+        if (!l.text.starts_with("label CountDown") && !l.text.starts_with("label Distance") && s.size() < 6000)
+            s += std::to_string(l.frame) + " " + l.text + "\n";
     return s;
 }
 
@@ -56,15 +62,15 @@ TEST(ChaseFlow, AutodriveThroughTheFourGatesReachesTheFlagFirstAndWins) {
     EXPECT_EQ(gatesPassed(run), 4) << story(run);
     // The clock never came close to running out on the way.
     int closest = 1 << 30;
-    for (const TraceLine& l : run.events("label CountDown ")) closest = std::min(closest, clockSeconds(l));
+    for (const TraceEvent& l : run.startingWith("label CountDown ")) closest = std::min(closest, clockSeconds(l));
     EXPECT_GT(closest, 60) << "display seconds left at the tightest moment";
     // About a minute of driving at the computer driver's 120 km/h.
-    const TraceLine won = run.events("scene 6")[0];
+    const TraceEvent won = run.startingWith("scene 6")[0];
     EXPECT_GT(won.time, 50);
     EXPECT_LT(won.time, 75);
     // The last distance shown is the run-in to the flag.
-    ASSERT_FALSE(run.events("label Distance ").empty());
-    EXPECT_LT(metres(run.events("label Distance ").back()), 40);
+    ASSERT_FALSE(run.startingWith("label Distance ").empty());
+    EXPECT_LT(metres(run.startingWith("label Distance ").back()), 40);
 }
 
 // The count panels come on at the chase's two-second tick; the gate label
@@ -74,11 +80,11 @@ TEST(ChaseFlow, TheGateLabelShowsEachGateAsItIsReachedAndRaceAgainRunsTheChaseAg
     GameRun run = playScene(kChase, "0 autodrive on\n78 press RaceAgainButton\n80 quit\n", 85);
     ASSERT_EQ(run.code, 0) << run.out.substr(0, 2000);
     ASSERT_EQ(run.scenes(3), (std::vector<std::string>{"scene 2 chase", "scene 6 won", "scene 2 chase"})) << story(run);
-    const long won = run.events("scene 6")[0].frame;
+    const long won = run.startingWith("scene 6")[0].frame;
 
     std::vector<std::string> counts;
     std::vector<long> countFrames;
-    for (const TraceLine& l : run.events("label GateBase "))
+    for (const TraceEvent& l : run.startingWith("label GateBase "))
         if (l.frame < won) {
             counts.push_back(labelText(l));
             countFrames.push_back(l.frame);
@@ -89,7 +95,7 @@ TEST(ChaseFlow, TheGateLabelShowsEachGateAsItIsReachedAndRaceAgainRunsTheChaseAg
     // the count shows at the gate itself, up to 2 s before that.
     std::vector<long> jumps;
     long last = -1;
-    for (const TraceLine& l : run.events("label Distance ")) {
+    for (const TraceEvent& l : run.startingWith("label Distance ")) {
         if (l.frame >= won) break;
         if (last >= 0 && metres(l) > last + 200) jumps.push_back(l.frame);
         last = metres(l);
@@ -106,7 +112,7 @@ TEST(ChaseFlow, TheGateLabelShowsEachGateAsItIsReachedAndRaceAgainRunsTheChaseAg
 TEST(ChaseFlow, EscapePausesAndResumes) {
     GameRun run = playScene(kChase, "0 autodrive on\n10 key Escape\n13 key Escape\n16 quit\n", 20);
     ASSERT_EQ(run.code, 0) << run.out.substr(0, 2000);
-    const TraceLine quit = run.events("quit")[0];
+    const TraceEvent quit = run.startingWith("quit")[0];
     EXPECT_NEAR(quit.frame / 60.0 - quit.time, 3.0, 0.1) << "game time stood still for the 3 s of the pause";
 }
 
@@ -134,7 +140,7 @@ TEST(ChaseFlow, ADawdlerLosesToTheClockAndACrawlerToABlackCarAtTheFlag) {
         GameRun run = playScene(kChase, c.script, 90);
         ASSERT_EQ(run.code, 0) << run.out.substr(0, 2000);
         ASSERT_EQ(run.scenes(), (std::vector<std::string>{"scene 2 chase", "scene 5 lost"})) << story(run);
-        const std::vector<TraceLine> clock = run.events("label CountDown ");
+        const std::vector<TraceEvent> clock = run.startingWith("label CountDown ");
         ASSERT_FALSE(clock.empty());
         if (c.clockRanOut)
             EXPECT_EQ(clockSeconds(clock.back()), 0) << labelText(clock.back());
@@ -145,8 +151,8 @@ TEST(ChaseFlow, ADawdlerLosesToTheClockAndACrawlerToABlackCarAtTheFlag) {
             // Nobody moved: the first gate stays 350 m off (the label may never
             // change), and 24 s of countdown (240 display seconds falling ten a
             // second) run out.
-            for (const TraceLine& l : run.events("label Distance ")) EXPECT_GE(metres(l), 345) << l.event;
-            EXPECT_NEAR(run.events("scene 5")[0].time, 24.0, 0.1);
+            for (const TraceEvent& l : run.startingWith("label Distance ")) EXPECT_GE(metres(l), 345) << l.text;
+            EXPECT_NEAR(run.startingWith("scene 5")[0].time, 24.0, 0.1);
         }
     }
 }
@@ -161,15 +167,15 @@ TEST(ChaseFlow, PauseStopsTheClockResumeRestartsItAndTheMenuButtonLeadsToTheTitl
 
     // Frames 601 to 779 lie inside the first pause: the clock and the distance stand still.
     bool movedWhilePaused = false, movedAfter = false;
-    for (const TraceLine& l : run.lines) {
-        const bool hud = l.event.starts_with("label CountDown") || l.event.starts_with("label Distance");
+    for (const TraceEvent& l : run.events) {
+        const bool hud = l.text.starts_with("label CountDown") || l.text.starts_with("label Distance");
         if (hud && l.frame > 601 && l.frame < 780) movedWhilePaused = true;
         if (hud && l.frame > 790 && l.frame < 950) movedAfter = true;
     }
     EXPECT_FALSE(movedWhilePaused) << story(run);
     EXPECT_TRUE(movedAfter) << "the run goes on after the resume";
     // Game time lags run time by the two pauses: 3 s, then 1 s up to the menu.
-    const TraceLine title = run.events("scene 0")[0];
+    const TraceEvent title = run.startingWith("scene 0")[0];
     EXPECT_NEAR(title.frame / 60.0 - title.time, 4.0, 0.1);
 }
 

@@ -1,13 +1,13 @@
-// The endless run (scene 3): four minutes of computer driving down the looping
-// road, over the ramp of each loop, paused twice and left by the menu button.
-// The built game shows the points in its trace; an in-process run of the same
-// script on the same content watches the road and the number of objects.
+// The endless run (scene 3) in this process: four minutes of computer driving
+// down the looping road, over the ramp of each loop, paused twice and left by
+// the menu button, watched for the road, the number of objects and the points.
 #include "app/App.h"
-#include "GameRun.h"
 #include "garage/GameManagerScript.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/Colliders.h"
 #include "platform/render/TexturePatterns.h"
+#include "platform/store/Store.h"
+#include "platform/ui/Text.h"
 #include "support/InProcessGame.h"
 
 #include <gtest/gtest.h>
@@ -20,67 +20,56 @@
 namespace lap::modes {
 namespace {
 
-using lap::testing::InProcessGame;
-
 constexpr int kEndless = 3;
 // Run time, seconds: a pause from 100 to 105, another from 240 until the menu button at 242.
 const std::string kScript =
     "0 autodrive on\n100 press PauseButton\n105 press ResumeButton\n240 press PauseButton\n242 press MenuButton\n"
     "243 quit\n";
 
-TEST(EndlessFlow, RampFlightsEarnTenPointsALoopUntilThePauseMenuLeadsToTheTitle) {
-    GameRun run = playScene(kEndless, kScript, 250);
-    ASSERT_EQ(run.code, 0) << run.out.substr(0, 2000);
-    ASSERT_EQ(run.scenes(), (std::vector<std::string>{"scene 3 endless", "scene 0 title"}));
-
-    // Every launch adds ten, shown on the label and saved under PointCount.
-    const std::vector<TraceLine> points = run.events("label Points ");
-    ASSERT_GE(points.size(), 12u) << "one ramp a loop of about 500 m at 120 km/h";
-    int expected = 0;
-    for (const TraceLine& l : points) {
-        expected += 10;
-        EXPECT_EQ(labelText(l), std::to_string(expected)) << "frame " << l.frame;
-    }
-    EXPECT_EQ(run.events("store PointCount ").back().event, "store PointCount " + std::to_string(expected));
-
-    // Nothing is earned while paused; the run goes on after the resume.
-    for (const TraceLine& l : points) {
-        EXPECT_FALSE(l.frame > 100 * 60 + 1 && l.frame < 105 * 60) << "points while paused, frame " << l.frame;
-    }
-    EXPECT_TRUE(std::any_of(points.begin(), points.end(), [](const TraceLine& l) { return l.frame > 106 * 60; }));
-    // Game time lags run time by both pauses (5 s and 2 s) when the title loads.
-    const TraceLine title = run.events("scene 0")[0];
-    EXPECT_NEAR(title.frame / 60.0, 242, 0.1);
-    EXPECT_NEAR(title.frame / 60.0 - title.time, 7.0, 0.1);
-}
-
 // The endless road in this process, with the shared counters as a fresh launch has them.
-class EndlessInProcess : public ::testing::Test {
-protected:
-    void SetUp() override {
-        GameManagerScript::pointCount = 0;
-        GameManagerScript::sliderCount = 0;
-        registerGeneratedTextures();
-        registerAllTypes(reg);
-    }
-    TypeRegistry reg;
-    InProcessGame game{LAPLINE_CONTENT_DIR, reg};
-};
+using EndlessInProcess = lap::testing::ShippedGame;
 
-TEST_F(EndlessInProcess, TheRoadStaysUnderTheCarAndTheSceneryItSpawnsDoesNotPileUp) {
-    std::string error;
-    ASSERT_TRUE(game.start(kEndless, kScript, error)) << error;
+// One run of the script to its quit: the road and the scenery watched frame by
+// frame, and the points label, the store and the scene loads as the player sees them.
+TEST_F(EndlessInProcess, TheRoadStaysUnderTheCarItsRampsEarnTenPointsALoopAndThePauseMenuLeadsToTheTitle) {
+    ASSERT_TRUE(start(kEndless, kScript));
     Engine& e = game.engine;
     const size_t atStart = e.objectCount();
     ObjectRef car = e.findByName("PlayerCar");
     ASSERT_TRUE(car);
+    GameObject* pointsLabel = e.findByName("Points");
+    ASSERT_NE(pointsLabel, nullptr);
+    const Text* points = pointsLabel->getComponent<Text>();
+    ASSERT_NE(points, nullptr);
 
+    struct Shown {
+        long frame;
+        std::string text;
+    };
+    std::vector<Shown> shown;  // each change of the points label
+    std::string last = points->text();
+    long titleFrame = -1;
+    double titleGameTime = 0;
     size_t most = 0, mostCopies = 0;
     float lowest = 1e9f, furthestBehind = -1e9f;
-    for (int frame = 0; frame < 230 * 60; ++frame) {
-        e.frame(1.0f / 60);
+    Vec3 end(0);
+    for (long frame = 0; frame < 250 * 60 && !e.quitRequested(); ++frame) {
+        e.frame(kDt);
+        if (e.sceneIndex() != kEndless) {
+            if (titleFrame < 0 && e.sceneIndex() == 0) {
+                titleFrame = frame;
+                titleGameTime = e.gameTime();
+            }
+            continue;
+        }
+        if (points->text() != last) {
+            last = points->text();
+            shown.push_back({frame, last});
+        }
+        if (frame >= 230 * 60) continue;  // the road is watched up to the second pause
         most = std::max(most, e.objectCount());
         const Vec3 at = car->transform().position();
+        end = at;
         lowest = std::min(lowest, at.y);
         if (frame % 60) continue;
         // Spawned scenery copies are named after the template's root.
@@ -97,11 +86,9 @@ TEST_F(EndlessInProcess, TheRoadStaysUnderTheCarAndTheSceneryItSpawnsDoesNotPile
             ASSERT_LT(x, at.x + 500) << tile << " ran ahead, frame " << frame;
         }
     }
-    const Vec3 end = car->transform().position();
 
     EXPECT_GT(end.x, 7000) << "four minutes at 120 km/h";
     EXPECT_GT(lowest, -1) << "the car never fell off the end of the road";
-    EXPECT_GE(GameManagerScript::pointCount, 120);
     // Each jumping tile spawns two copies of about 40 objects, and each copy
     // goes once it lies 300 m behind: long enough for its drums to collapse
     // and go on their own timing (5 s after the car left them, 170 m at
@@ -112,6 +99,25 @@ TEST_F(EndlessInProcess, TheRoadStaysUnderTheCarAndTheSceneryItSpawnsDoesNotPile
     EXPECT_GT(furthestBehind, 5 * 120 / 3.6f) << "metres a copy lay behind the car: its drums had their 5 s";
     EXPECT_LT(furthestBehind, 340) << "metres a copy lay behind the car";
     EXPECT_LE(most, atStart + 8 * 40) << "started with " << atStart;
+
+    // Every launch adds ten, shown on the label and saved under PointCount.
+    ASSERT_GE(shown.size(), 12u) << "one ramp a loop of about 500 m at 120 km/h";
+    int expected = 0;
+    for (const Shown& l : shown) {
+        expected += 10;
+        EXPECT_EQ(l.text, std::to_string(expected)) << "frame " << l.frame;
+    }
+    EXPECT_EQ(e.store().getInt("PointCount"), expected);
+    // Nothing is earned while paused; the run goes on after the resume.
+    for (const Shown& l : shown) {
+        EXPECT_FALSE(l.frame > 100 * 60 + 1 && l.frame < 105 * 60) << "points while paused, frame " << l.frame;
+    }
+    EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [](const Shown& l) { return l.frame > 106 * 60; }));
+    // The menu button leads to the title; game time lags run time by both
+    // pauses (5 s and 2 s) when it loads.
+    ASSERT_GE(titleFrame, 0) << "the pause menu's button never led to the title";
+    EXPECT_NEAR(titleFrame / 60.0, 242, 0.1);
+    EXPECT_NEAR(titleFrame / 60.0 - titleGameTime, 7.0, 0.1);
 }
 
 // The drums of every scenery copy stand on the road, so the car meets them:

@@ -36,30 +36,10 @@ namespace {
 
 using lap::testing::InProcessGame;
 
-constexpr float kDt = 1.0f / 60;
 constexpr int kFirstRace = 7;
 constexpr float kGo = 3.0f;  // seconds of the countdown
 
-class PlayerRace : public ::testing::Test {
-protected:
-    void SetUp() override {
-        registerGeneratedTextures();
-        registerAllTypes(reg);
-        LapManagerScript::lapPoint = LapManagerScript::lapBoxPoint = 0;
-        WinLooseScript::winPoint = WinLooseScript::loosePoint = 0;
-        ControlsHint::shown = false;
-    }
-    bool start(InProcessGame& game, int scene, const std::string& script) {
-        std::string error;
-        const bool ok = game.start(scene, script, error);
-        EXPECT_TRUE(ok) << error;
-        return ok;
-    }
-    static void run(Engine& e, float seconds) {
-        for (int n = static_cast<int>(std::lround(seconds / kDt)); n > 0; --n) e.frame(kDt);
-    }
-    TypeRegistry reg;
-};
+class PlayerRace : public lap::testing::ShippedGame {};
 
 std::vector<GameObject*> cars(Engine& e) {
     std::vector<GameObject*> all;

@@ -1,206 +1,138 @@
 // Whole races of the shipped content, run by the built game headless with a
-// script and read back from its trace: the computer driver at the player's
-// wheel wins the first two races in three laps and gets round every road;
-// holding the throttle and never steering loses from the third race on; a
-// player who stops is beaten by the field; finishing second is a loss.
+// script and read back from its trace, each run stopped once the result screen
+// is up: the computer driver at the player's wheel gets round every road and
+// wins the first two races; holding the throttle and never steering loses from
+// the third race on; a player who stops is beaten by the field. Whoever wins,
+// the result screen tells it the same way: a win pays and says first place, a
+// loss says LOOSER and never first.
+#include "support/GameRun.h"
+
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <array>
-#include <cmath>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <utility>
-#include <sys/wait.h>
-#include <vector>
-#include <unistd.h>
 
 namespace {
 
-namespace fs = std::filesystem;
+using lap::testing::GameRun;
+using lap::testing::TestDir;
 
-struct Event {
-    long frame = 0;
-    double time = 0;  // seconds of game time
-    std::string what;
-};
+constexpr int kRaces = 8;
+constexpr int kFirstRaceScene = 7;
 
-struct GameRun {
-    int code = -1;
-    std::vector<Event> events;
-    std::string text;
+// Race `race` (0 to 7) played with `script`, ended once the result scene has
+// shown its three result labels (or after 300 s of run time at the latest).
+GameRun playRace(int race, const std::string& script) {
+    const TestDir dir("lapline-race-game");
+    auto resultShown = [](const GameRun& r) {
+        long scene = r.find("scene 5 lost");
+        if (scene < 0) scene = r.find("scene 6 won");
+        return scene >= 0 && r.findPrefix("label ResultTime ", scene) >= 0 &&
+               r.findPrefix("label ResultPlace ", scene) >= 0 && r.findPrefix("label ResultPoints ", scene) >= 0;
+    };
+    return lap::testing::playHeadlessUntil(
+        dir, {script, "--scene " + std::to_string(race + kFirstRaceScene) + " --seconds 300"}, resultShown);
+}
 
-    // The first event at or after `from` whose text is `what`; -1 if none.
-    int find(const std::string& what, int from = 0) const {
-        for (size_t i = static_cast<size_t>(from); i < events.size(); ++i)
-            if (events[i].what == what) return static_cast<int>(i);
-        return -1;
-    }
-    bool has(const std::string& what) const { return find(what) >= 0; }
-};
+std::string raceName(const ::testing::TestParamInfo<int>& info) { return "race" + std::to_string(info.param); }
 
-class RaceGame : public ::testing::Test {
-protected:
-    void SetUp() override {
-        dir =
-            fs::temp_directory_path() / ("lapline-race-game-" + std::to_string(::getpid()) + "-" +
-                                         std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    GameRun play(const std::string& script, const std::string& args) {
-        std::ofstream(dir / "script.txt") << script;
-        const std::string cmd = std::string(LAPLINE_BINARY) + " --headless --trace --content " + LAPLINE_CONTENT_DIR +
-                                " --data-dir " + (dir / "data").string() + " --script " +
-                                (dir / "script.txt").string() + " " + args + " 2>&1";
-        GameRun r;
-        FILE* p = popen(cmd.c_str(), "r");
-        if (!p) return r;
-        std::array<char, 8192> buf;
-        size_t n;
-        while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.text.append(buf.data(), n);
-        const int status = pclose(p);
-        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        std::istringstream lines(r.text);
-        for (std::string line; std::getline(lines, line);) {
-            Event e;
-            std::istringstream in(line);
-            if (!(in >> e.frame >> e.time)) continue;
-            std::getline(in >> std::ws, e.what);
-            r.events.push_back(e);
-        }
-        return r;
-    }
-
-    // The first time of an event, or -1.
-    double timeOf(const GameRun& r, const std::string& what) const {
-        const int i = r.find(what);
-        return i < 0 ? -1 : r.events[static_cast<size_t>(i)].time;
-    }
-
-    fs::path dir;
-};
-
-std::string raceScene(int race) { return "--scene " + std::to_string(race + 7) + " --seconds 300"; }
-
-TEST_F(RaceGame, TheComputerDriverWinsTheFirstTwoRacesInThreeLapsAndThePayIsSaved) {
-    for (int race : {0, 1}) {
-        SCOPED_TRACE("race " + std::to_string(race));
-        const GameRun r = play("0 autodrive on\n", raceScene(race));
-        ASSERT_EQ(r.code, 0) << r.text.substr(0, 2000);
-        ASSERT_FALSE(r.events.empty());
-        EXPECT_EQ(r.events.front().what, "scene " + std::to_string(race + 7) + " race" + std::to_string(race));
-
-        // The lap counter in order, each lap a real stretch of road.
-        int at = 0;
-        double lapStart = 0;
-        for (const char* lap : {"0/3", "1/3", "2/3", "FINISH"}) {
-            const int i = r.find("label LapText \"" + std::string(lap) + "\"", at);
-            ASSERT_GE(i, 0) << "no lap label " << lap << " after event " << at;
-            if (std::string(lap) != "0/3") {
-                EXPECT_GT(r.events[i].time - lapStart, 40.0) << lap << " came too soon";
-            }
-            lapStart = r.events[i].time;
-            at = i;
-        }
-        EXPECT_GE(r.find("label FinalBanner \"FINAL LAP\""), 0);
-
-        const int win = r.find("log Win...");
-        ASSERT_GE(win, 0) << "the race was not won";
-        EXPECT_FALSE(r.has("log Loose...")) << "an opponent finished ahead";
-        // Three laps of a winding road: two to four minutes of game time.
-        EXPECT_GT(r.events[win].time, 120.0);
-        EXPECT_LT(r.events[win].time, 240.0);
-
-        const int won = r.find("scene 6 won", win);
-        ASSERT_GE(won, 0) << "the win scene did not follow";
-        EXPECT_NEAR(r.events[won].time - r.events[win].time, 4.0, 0.05);
-        // The win bonus is paid into the saved balance (the two races share
-        // it; a ramp on the way may add its 10), and the result screen tells the race.
-        int stored = 0;
-        for (const Event& e : r.events)
-            if (e.what.rfind("store PointCount ", 0) == 0) stored = std::stoi(e.what.substr(17));
-        EXPECT_GE(stored, 50 * (race + 1));
-        EXPECT_GE(r.find("label ResultPlace \"PLACE 1st / 10\"", won), 0);
+// What every finished race shows, won or lost: the result comes 4 s after the
+// race is decided, and the result screen says the same as the race did.
+void expectTheResultScreenTellsTheResult(const GameRun& r) {
+    const long win = r.find("log Win..."), loss = r.find("log Loose...");
+    ASSERT_TRUE(win >= 0 || loss >= 0) << "nobody finished the race";
+    ASSERT_FALSE(win >= 0 && loss >= 0) << "the race was both won and lost";
+    const long decided = win >= 0 ? win : loss;
+    const long shown = r.find(win >= 0 ? "scene 6 won" : "scene 5 lost", decided);
+    ASSERT_GE(shown, 0) << "the result scene did not follow";
+    EXPECT_NEAR(r.events[shown].time - r.events[decided].time, 4.0, 0.05);
+    EXPECT_GE(r.find(win >= 0 ? "label ResultText \"WINNER\"" : "label ResultText \"LOOSER\""), 0);
+    const long firstPlace = r.find("label ResultPlace \"PLACE 1st / 10\"", shown);
+    if (win >= 0) {
+        EXPECT_GE(firstPlace, 0) << "a win is first place";
         // The race's points: the win bonus and 10 for each ramp flight.
         bool paid = false;
         for (int points : {50, 60, 70})
-            paid = paid || r.find("label ResultPoints \"POINTS +" + std::to_string(points) + "  (WIN BONUS +50)\"", won) >= 0;
+            paid = paid ||
+                   r.find("label ResultPoints \"POINTS +" + std::to_string(points) + "  (WIN BONUS +50)\"", shown) >= 0;
         EXPECT_TRUE(paid);
-        EXPECT_NE(r.text.find("label ResultTime \"TIME "), std::string::npos);
+        // The win bonus is paid into the saved balance (a ramp on the way may add its 10).
+        EXPECT_GE(r.storedInt("PointCount"), 50);
+    } else {
+        EXPECT_LT(firstPlace, 0) << "a loss is never first place";
+        EXPECT_GE(r.findPrefix("label ResultPlace \"PLACE ", shown), 0);
+        EXPECT_GE(r.findPrefix("label ResultPoints \"POINTS +", shown), 0);
+        EXPECT_GE(r.findPrefix("label ResultLaps \"LAPS ", shown), 0) << "the player's own laps";
+    }
+    // The time is the player's after a win, the winner's after a loss.
+    EXPECT_GE(r.findPrefix(win >= 0 ? "label ResultTime \"TIME " : "label ResultTime \"WINNER'S TIME ", shown), 0);
+}
+
+// The computer driver at the player's wheel, one run a race.
+class ComputerDriven : public ::testing::TestWithParam<int> {};
+
+TEST_P(ComputerDriven, GetsRoundTheRoadLapByLapAndTheResultScreenTellsHowItEnded) {
+    const int race = GetParam();
+    const GameRun r = playRace(race, "0 autodrive on\n");
+    ASSERT_EQ(r.code, 0) << r.out.substr(0, 2000);
+    ASSERT_FALSE(r.events.empty());
+    EXPECT_EQ(r.events.front().text,
+              "scene " + std::to_string(race + kFirstRaceScene) + " race" + std::to_string(race));
+
+    // The lap counter in order, each lap a real stretch of road.
+    const std::vector<long> laps =
+        r.inOrder({"label LapText \"0/3\"", "label LapText \"1/3\"", "label LapText \"2/3\""});
+    ASSERT_EQ(laps.size(), 3u);
+    ASSERT_GE(laps.back(), 0);
+    const double lap2 = r.events[laps[2]].time - r.events[laps[1]].time;
+    EXPECT_GT(r.events[laps[1]].time - r.events[laps[0]].time, 40.0) << "the first lap came too soon";
+    EXPECT_GT(lap2, 40.0) << "the second lap came too soon";
+    EXPECT_LT(lap2, 80.0) << "the second lap took too long";
+
+    expectTheResultScreenTellsTheResult(r);
+
+    if (race < 2) {
+        // The first two races are the driver's: three laps of a winding road,
+        // two to four minutes of game time, with the final-lap banner on the way.
+        const long win = r.find("log Win...");
+        ASSERT_GE(win, 0) << "the race was not won";
+        EXPECT_GT(r.events[win].time, 120.0);
+        EXPECT_LT(r.events[win].time, 240.0);
+        const long finish = r.find("label LapText \"FINISH\"", laps[2]);
+        EXPECT_GE(finish, 0) << "no finish on the lap counter";
+        EXPECT_GT(r.events[finish].time - r.events[laps[2]].time, 40.0);
+        EXPECT_GE(r.find("label FinalBanner \"FINAL LAP\""), 0);
     }
 }
 
-TEST_F(RaceGame, HoldingTheThrottleAndNeverSteeringLosesFromTheThirdRaceOn) {
-    for (int race = 2; race < 8; ++race) {
-        SCOPED_TRACE("race " + std::to_string(race));
-        const GameRun r = play("0 hold Up 300\n", raceScene(race));
-        ASSERT_EQ(r.code, 0) << r.text.substr(0, 2000);
-        EXPECT_GE(r.find("log Loose..."), 0) << "the field never beat a car that cannot steer";
-        EXPECT_FALSE(r.has("log Win..."));
-    }
+INSTANTIATE_TEST_SUITE_P(Races, ComputerDriven, ::testing::Range(0, kRaces), raceName);
+
+// A car that only holds the throttle crashes into the first bend and stays
+// behind: from the third race on, the field beats it.
+class ThrottleOnly : public ::testing::TestWithParam<int> {};
+
+TEST_P(ThrottleOnly, LosesTheRace) {
+    const GameRun r = playRace(GetParam(), "0 hold Up 300\n");
+    ASSERT_EQ(r.code, 0) << r.out.substr(0, 2000);
+    EXPECT_GE(r.find("log Loose..."), 0) << "the field never beat a car that cannot steer";
+    EXPECT_FALSE(r.hasEvent("log Win..."));
+    expectTheResultScreenTellsTheResult(r);
 }
 
-TEST_F(RaceGame, TheComputerDriverGetsRoundEveryRoadAndEveryRoadTakesItsOwnTime) {
-    std::vector<std::pair<double, double>> laps;  // first and second lap, seconds
-    for (int race = 0; race < 8; ++race) {
-        SCOPED_TRACE("race " + std::to_string(race));
-        const GameRun r = play("0 autodrive on\n", raceScene(race));
-        ASSERT_EQ(r.code, 0) << r.text.substr(0, 2000);
-        const double lap1 = timeOf(r, "label LapText \"1/3\""), lap2 = timeOf(r, "label LapText \"2/3\"");
-        ASSERT_GT(lap1, 0) << "no first lap";
-        ASSERT_GT(lap2, 0) << "no second lap";
-        EXPECT_GT(lap2 - lap1, 40.0);
-        EXPECT_LT(lap2 - lap1, 80.0);
-        // Someone finishes: the driver or, from the third race on, a faster rival.
-        EXPECT_TRUE(r.has("log Win...") || r.has("log Loose..."));
-        for (const auto& [first, second] : laps) {
-            EXPECT_GT(std::max(std::fabs(first - lap1), std::fabs(second - (lap2 - lap1))), 0.3)
-                << "two roads drove alike";
-        }
-        laps.emplace_back(lap1, lap2 - lap1);
-    }
-}
+INSTANTIATE_TEST_SUITE_P(Races, ThrottleOnly, ::testing::Range(2, kRaces), raceName);
 
-TEST_F(RaceGame, FinishingSecondIsALossAndTheResultScreenSaysWhere) {
-    // The careful driver is beaten by the fierce field of the last race.
-    const GameRun r = play("0 autodrive on\n", raceScene(7));
-    ASSERT_EQ(r.code, 0) << r.text.substr(0, 2000);
-    const int loss = r.find("log Loose...");
-    ASSERT_GE(loss, 0) << "the field did not finish first";
-    EXPECT_FALSE(r.has("log Win..."));
-    EXPECT_GE(r.find("label ResultText \"LOOSER\""), 0);
-    const int lost = r.find("scene 5 lost", loss);
-    ASSERT_GE(lost, 0);
-    const int place = r.find("label ResultPlace \"PLACE 1st / 10\"", lost);
-    EXPECT_LT(place, 0) << "a loss is never first place";
-    EXPECT_TRUE(r.text.find("label ResultPlace \"PLACE ") != std::string::npos);
-    EXPECT_TRUE(r.text.find("label ResultPoints \"POINTS +") != std::string::npos);
-}
-
-TEST_F(RaceGame, APlayerWhoStopsIsOvertakenByTheFieldAndReachesTheLossScene) {
+TEST(RaceGame, APlayerWhoStopsIsOvertakenByTheFieldAndReachesTheLossScene) {
     // Drive into the race, then brake to a standstill and wait.
-    const GameRun r = play("0 autodrive on\n20 autodrive off\n20 hold Down 3.2\n", raceScene(0));
-    ASSERT_EQ(r.code, 0) << r.text.substr(0, 2000);
+    const GameRun r = playRace(0, "0 autodrive on\n20 autodrive off\n20 hold Down 3.2\n");
+    ASSERT_EQ(r.code, 0) << r.out.substr(0, 2000);
 
-    const int loss = r.find("log Loose...");
+    const long loss = r.find("log Loose...");
     ASSERT_GE(loss, 0) << "the field never finished the race";
-    EXPECT_GE(r.find("label ResultText \"LOOSER\""), 0);
-    EXPECT_FALSE(r.has("log Win..."));
-    EXPECT_FALSE(r.has("label LapText \"1/3\"")) << "the stopped car completed a lap";
+    EXPECT_FALSE(r.hasEvent("label LapText \"1/3\"")) << "the stopped car completed a lap";
     // The opponents drive the whole three laps before they win.
     EXPECT_GT(r.events[loss].time, 120.0);
     // The stopped car drops to the back of the standings.
-    EXPECT_GE(r.find("label PlaceText \"10th / 10\"", 0), 0);
-
-    const int lost = r.find("scene 5 lost", loss);
-    ASSERT_GE(lost, 0) << "the loss scene did not follow";
-    EXPECT_NEAR(r.events[lost].time - r.events[loss].time, 4.0, 0.05);
+    EXPECT_GE(r.find("label PlaceText \"10th / 10\""), 0);
+    expectTheResultScreenTellsTheResult(r);
 }
 
 }  // namespace

@@ -3,20 +3,19 @@
 // on it stand on it, a car steered into the wall stays inside it, crawls on
 // the grass and is back racing within seconds of a respawn, and in a whole
 // race of the fiercest field no car ever falls below the road.
-#include "app/App.h"
 #include "garage/CarSellection.h"
 #include "platform/core/Engine.h"
+#include "platform/physics/Colliders.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/render/TexturePatterns.h"
 #include "platform/ui/Text.h"
 #include "platform/vehicle/AiVehicleController.h"
 #include "platform/vehicle/VehicleController.h"
 #include "race/CarRescue.h"
-#include "race/LapManagerScript.h"
 #include "race/RaceRoad.h"
 #include "race/WinLooseScript.h"
 #include "state/Rewards.h"
+#include "track/BGLooper.h"
 #include "support/InProcessGame.h"
 
 #include <gtest/gtest.h>
@@ -31,25 +30,13 @@ namespace {
 
 using lap::testing::InProcessGame;
 
-constexpr float kDt = 1.0f / 60;
-
-class RaceRoads : public ::testing::Test {
+class RaceRoads : public lap::testing::ShippedGame {
 protected:
-    void SetUp() override {
-        registerGeneratedTextures();
-        registerAllTypes(reg);
-        LapManagerScript::lapPoint = LapManagerScript::lapBoxPoint = 0;
-        WinLooseScript::winPoint = WinLooseScript::loosePoint = 0;
-    }
+    // Race `race` (0 to 7), one frame in.
     bool start(int race, const std::string& script) {
-        std::string error;
-        const bool ok = game.start(race + 7, script, error);
-        EXPECT_TRUE(ok) << error;
+        const bool ok = ShippedGame::start(race + 7, script);
         if (ok) game.engine.frame(kDt);
         return ok;
-    }
-    void run(float seconds) {
-        for (int n = static_cast<int>(std::lround(seconds / kDt)); n > 0; --n) game.engine.frame(kDt);
     }
     const LapRoad* road() const {
         const RaceRoad* r = RaceRoad::current();
@@ -57,9 +44,6 @@ protected:
     }
     GameObject* car() const { return game.engine.findWithTag("Player"); }
     float speedKmh() const { return car()->getComponent<VehicleController>()->currentSpeed(); }
-
-    TypeRegistry reg;
-    InProcessGame game{LAPLINE_CONTENT_DIR, reg};
 };
 
 class EveryRoad : public RaceRoads, public ::testing::WithParamInterface<int> {};
@@ -101,8 +85,70 @@ TEST_P(EveryRoad, IsOneSmoothLineAndWhatStandsOnItStandsOnIt) {
     for (const Vec3& p : ar->points) EXPECT_LT(std::fabs(lap->lateral(p)), 0.05f);
 }
 
+TEST_P(EveryRoad, HasOneFinishLineForEveryCarAndItsLapLinesWhereTheTilesJumpTo) {
+    if (!start(GetParam(), "")) return;
+    const RaceRoad* rr = RaceRoad::current();
+    ASSERT_NE(rr, nullptr);
+    // The road repeats where the tiles leapfrog to: the jump of every tile is the period.
+    const GameObject* looper = game.engine.findByPath("Race/Looper");
+    ASSERT_NE(looper, nullptr);
+    const auto* jumper = looper->getComponent<BGLooper>();
+    ASSERT_NE(jumper, nullptr);
+    for (const ObjectRef& t : rr->tiles) {
+        const float w = t->getComponent<BoxCollider>()->bounds().size().x;
+        EXPECT_NEAR(w * jumper->noOfGround - w * 0.03f, rr->period, 0.01f) << t->name << " jumps off the lap";
+    }
+    // The player's lap line is the fifth box, moved on by a jump each lap; at the
+    // end of the last lap it is the very line the rivals finish at: same place,
+    // same turn, same box.
+    const GameObject* lapLine = game.engine.findByPath("Race/Track/Tile3/LapBox5");
+    const GameObject* rivalsLine = game.engine.findByPath("Race/LapBoxEnemy");
+    ASSERT_TRUE(lapLine && rivalsLine);
+    const int laps = LapManagerScript::kLapsPerRace;
+    const Vec3 finish = lapLine->transform().position() + Vec3(rr->period * static_cast<float>(laps - 1), 0, 0);
+    EXPECT_NEAR(rivalsLine->transform().position().x, finish.x, 0.05f) << "the rivals finish elsewhere";
+    EXPECT_NEAR(rivalsLine->transform().position().z, finish.z, 0.05f);
+    EXPECT_GT(glm::dot(rivalsLine->transform().right(), lapLine->transform().right()), 0.9999f);
+    const auto *mine = lapLine->getComponent<BoxCollider>(), *theirs = rivalsLine->getComponent<BoxCollider>();
+    ASSERT_TRUE(mine && theirs);
+    EXPECT_EQ(mine->size, theirs->size) << "the two lines are not equally deep";
+    EXPECT_EQ(mine->center, theirs->center);
+    // Every lap line lies across the road, between the walls, and the gate stands on the finish.
+    for (int lap = 0; lap < laps; ++lap) {
+        const Vec3 p = lapLine->transform().position() + Vec3(rr->period * static_cast<float>(lap), 0, 0);
+        EXPECT_LT(std::fabs(rr->road().lateral(p)), 0.5f) << "lap " << lap;
+        EXPECT_GE(mine->size.z, 2 * 14.5f) << "a car beside the road misses the line";
+    }
+    const GameObject* gate = game.engine.findByPath("Race/FinishGate");
+    ASSERT_NE(gate, nullptr);
+    EXPECT_NEAR(gate->transform().position().x, finish.x, 0.05f);
+}
+
 INSTANTIATE_TEST_SUITE_P(Races, EveryRoad, ::testing::Range(0, 8),
                          [](const auto& info) { return "race" + std::to_string(info.param); });
+
+// Each race is laid on a road of its own: no two races share a road's shape
+// (a scene list that loads the same road twice fails here).
+TEST_F(RaceRoads, EveryRaceRunsOnARoadOfItsOwn) {
+    std::vector<std::vector<float>> shapes;  // the centre line's z every 10 m of one lap
+    for (int race = 0; race < 8; ++race) {
+        SCOPED_TRACE("race " + std::to_string(race));
+        InProcessGame g{LAPLINE_CONTENT_DIR, reg};
+        ASSERT_TRUE(ShippedGame::start(g, race + 7, ""));
+        g.engine.frame(kDt);
+        const RaceRoad* r = RaceRoad::current();
+        ASSERT_TRUE(r && !r->road().empty());
+        std::vector<float> shape;
+        for (float x = 0; x < r->road().period(); x += 10) shape.push_back(r->road().point(r->road().startX() + x).z);
+        for (size_t other = 0; other < shapes.size(); ++other) {
+            float apart = shapes[other].size() == shape.size() ? 0 : 1e9f;
+            for (size_t i = 0; i < std::min(shape.size(), shapes[other].size()); ++i)
+                apart = std::max(apart, std::fabs(shape[i] - shapes[other][i]));
+            EXPECT_GT(apart, 1.0f) << "the same road as race " << other;
+        }
+        shapes.push_back(std::move(shape));
+    }
+}
 
 TEST_F(RaceRoads, ACarSteeredIntoTheWallStaysInsideItCrawlsOnTheGrassAndIsBackRacingSoonAfter) {
     // Into the first bend of the forest road flat out (6 s after GO), then hard right into the wall.
@@ -132,6 +178,41 @@ TEST_F(RaceRoads, ACarSteeredIntoTheWallStaysInsideItCrawlsOnTheGrassAndIsBackRa
     const Vec3 p = car()->transform().position();
     EXPECT_LT(std::fabs(lap->lateral(p)), lap->halfWidth(p.x)) << "not back on the road";
     EXPECT_GT(speedKmh(), 60.0f) << "not racing again";
+}
+
+TEST_F(RaceRoads, ACarFarFromThePlayerStillMeetsTheWallsAndTheRoad) {
+    // The player's car stands at the start; two rivals are thrown at the walls,
+    // one far down the road ahead and one a lap behind where it raced.
+    if (!start(4, "")) return;
+    run(2);
+    const LapRoad* lap = road();
+    ASSERT_NE(lap, nullptr);
+    struct Throw {
+        const char* path;
+        float x;     // where along the road
+        float side;  // towards which wall
+    };
+    for (const Throw& t : {Throw{"Race/Field/Ace", 2600, 1}, Throw{"Race/Field/Zed", 4300, -1},
+                           Throw{"Race/Field/Nova", -30 + 2 * lap->period(), 1}}) {
+        SCOPED_TRACE(t.path);
+        GameObject* rival = game.engine.findByPath(t.path);
+        ASSERT_NE(rival, nullptr);
+        rival->getComponent<AiVehicleController>()->enabled = false;
+        rival->transform().setPosition(lap->point(t.x) + Vec3(0, 0.6f, 0));
+        rival->transform().setEulerAngles(Vec3(0, lap->headingDegrees(t.x), 0));
+        rival->getComponent<RigidBody>()->setVelocity(lap->side(t.x) * (25.0f * t.side) + lap->direction(t.x) * 20.0f);
+    }
+    float farthest = 0, lowest = 1e9f;
+    for (int i = 0; i < 3 * 60; ++i) {
+        game.engine.frame(kDt);
+        for (const char* path : {"Race/Field/Ace", "Race/Field/Zed", "Race/Field/Nova"}) {
+            const Vec3 p = game.engine.findByPath(path)->transform().position();
+            farthest = std::max(farthest, std::fabs(lap->lateral(p)));
+            lowest = std::min(lowest, p.y);
+        }
+    }
+    EXPECT_LT(farthest, 15.0f) << "a car far from the player went through where the wall should be";
+    EXPECT_GT(lowest, 0.2f) << "a car far from the player has no road under it";
 }
 
 TEST_F(RaceRoads, InAWholeRaceOfTheFiercestFieldNoCarEverFallsBelowTheRoad) {
@@ -182,8 +263,7 @@ TEST_F(RaceRoads, EverySelectionRacesInItsOwnPaintUnderTheGaragesCarNumber) {
     for (int selection : {6, 7}) {
         CarSellection::colorPoint = selection;
         InProcessGame g{LAPLINE_CONTENT_DIR, reg};
-        std::string error;
-        ASSERT_TRUE(g.start(selection + 7, "", error)) << error;
+        ASSERT_TRUE(ShippedGame::start(g, selection + 7, ""));
         for (int i = 0; i < 3; ++i) g.engine.frame(kDt);
         const auto* body = g.engine.findByPath("Race/Player/Spin/Body")->getComponent<MeshRenderer>();
         EXPECT_EQ(body->material.mainTexture.name, "paint_" + std::to_string(selection));
@@ -197,7 +277,6 @@ TEST_F(RaceRoads, EverySelectionRacesInItsOwnPaintUnderTheGaragesCarNumber) {
         EXPECT_EQ(name->text().rfind("CAR " + std::to_string(rewards::carNumber(selection)) + " ", 0), 0u)
             << name->text();
     }
-    CarSellection::colorPoint = 0;
 }
 
 }  // namespace

@@ -2,7 +2,13 @@
 #include "platform/core/Collider.h"
 #include "platform/core/Engine.h"
 
+#include "platform/store/Store.h"
+
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
 
 #include <string>
 #include <vector>
@@ -197,6 +203,51 @@ TEST_F(EngineTest, SceneLoadsTakeEffectNextFrameLastRequestWinsAndClassWideField
     EXPECT_EQ(trace, (std::vector<std::string>{"2 0.200 scene 2 s2"}));
     EXPECT_FALSE(engine.loadSceneNow(9, err));
     EXPECT_NE(err.find("no scene 9"), std::string::npos);
+}
+
+int pointsSeenOnStart = -1;
+struct ReadsPoints : Behaviour {
+    void start() override { pointsSeenOnStart = engine().store().getInt("PointCount"); }
+};
+struct PointScenes : SceneSource {
+    int sceneCount() const override { return 2; }
+    std::string sceneName(int i) const override { return "s" + std::to_string(i); }
+    bool build(int, Engine& e, std::string&) override {
+        e.createObject("reader")->addComponent<ReadsPoints>();
+        return true;
+    }
+};
+
+// A copy of the game that started while another owned the data folder takes over
+// when a scene changes after the owner has quit, before the new scene reads the
+// store: that scene starts from what the owner saved.
+TEST_F(EngineTest, ASceneChangeLetsAWaitingCopyTakeOverBeforeTheSceneReadsTheStore) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("lapline-engine-store-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    PointScenes scenes;
+    {
+        auto owner = std::make_unique<Store>();
+        ASSERT_TRUE(owner->open(dir / "progress.db"));
+        Store waiting;
+        waiting.setMessageSink([](std::string_view) {});
+        EXPECT_FALSE(waiting.open(dir / "progress.db"));
+        engine.setStore(&waiting);
+        engine.setSceneSource(&scenes);
+        std::string err;
+        ASSERT_TRUE(engine.loadSceneNow(0, err));
+        engine.frame(0.1f);
+        waiting.setInt("PointCount", 1510);  // never saved
+        owner->setInt("PointCount", 1020);
+        owner.reset();
+        engine.loadScene(1);
+        engine.frame(0.1f);
+        EXPECT_EQ(pointsSeenOnStart, 1020);
+        EXPECT_TRUE(waiting.persistent());
+        engine.clearScene();
+        engine.setStore(nullptr);
+    }
+    fs::remove_all(dir);
 }
 
 TEST_F(EngineTest, TimeScaleScalesTheGameDelta) {

@@ -98,7 +98,7 @@ TEST(Keyboard, DrivingAndGameKeysMapFromScancodes) {
         EXPECT_EQ(keyFromScancode(c.scancode), c.key) << SDL_GetScancodeName(static_cast<SDL_Scancode>(c.scancode));
 }
 
-TEST(SdlInput, KeyEventsReachTheInputAndStartCountsAsEscape) {
+TEST(SdlInput, KeyEventsReachTheInputAndThePadsButtonsStandForKeys) {
     SdlInput in;
     Input input;
     SDL_Event e{};
@@ -113,12 +113,24 @@ TEST(SdlInput, KeyEventsReachTheInputAndStartCountsAsEscape) {
     EXPECT_FALSE(input.keyDown(Key::R));
     EXPECT_TRUE(input.keyHeld(Key::R));
 
-    SDL_Event pad{};
-    pad.type = SDL_CONTROLLERBUTTONDOWN;
-    pad.cbutton.button = SDL_CONTROLLER_BUTTON_START;
-    input.beginFrame();
-    in.handle(pad, input, 1, 1280, 720);
-    EXPECT_TRUE(input.keyDown(Key::Escape));
+    // The pad's buttons that stand for keys: Start is Escape, Y is R, A presses as PadA.
+    const struct {
+        SDL_GameControllerButton button;
+        Key key;
+    } padKeys[] = {{SDL_CONTROLLER_BUTTON_START, Key::Escape},
+                   {SDL_CONTROLLER_BUTTON_Y, Key::R},
+                   {SDL_CONTROLLER_BUTTON_A, Key::PadA}};
+    for (const auto& c : padKeys) {
+        Input fresh;
+        SDL_Event pad{};
+        pad.type = SDL_CONTROLLERBUTTONDOWN;
+        pad.cbutton.button = static_cast<Uint8>(c.button);
+        in.handle(pad, fresh, 1, 1280, 720);
+        EXPECT_TRUE(fresh.keyDown(c.key)) << keyName(c.key);
+        pad.type = SDL_CONTROLLERBUTTONUP;
+        in.handle(pad, fresh, 1, 1280, 720);
+        EXPECT_FALSE(fresh.keyHeld(c.key)) << keyName(c.key);
+    }
 }
 
 TEST(SdlInput, TouchesAndTheMouseBecomePointersInPixels) {

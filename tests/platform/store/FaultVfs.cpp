@@ -3,6 +3,7 @@
 #include "FaultVfs.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 namespace lap::test {
 namespace {
@@ -29,14 +30,26 @@ int xRead(sqlite3_file* f, void* buf, int n, sqlite3_int64 offset) {
     ++FaultVfs::ioCalls;
     return methodsOf(f).xRead(real(f), buf, n, offset);
 }
+sqlite3_int64 sizeOf(sqlite3_file* f) {
+    sqlite3_int64 size = 0;
+    return methodsOf(f).xFileSize(real(f), &size) == SQLITE_OK ? size : 0;
+}
 int xWrite(sqlite3_file* f, const void* buf, int n, sqlite3_int64 offset) {
     ++FaultVfs::ioCalls;
     if (writeFails()) return SQLITE_FULL;
+    if (FaultVfs::freeBytes >= 0) {
+        const sqlite3_int64 growth = offset + n - sizeOf(f);
+        if (growth > FaultVfs::freeBytes) return SQLITE_FULL;
+        if (growth > 0) FaultVfs::freeBytes -= growth;
+    }
     return methodsOf(f).xWrite(real(f), buf, n, offset);
 }
 int xTruncate(sqlite3_file* f, sqlite3_int64 size) {
     ++FaultVfs::ioCalls;
-    return methodsOf(f).xTruncate(real(f), size);
+    const sqlite3_int64 before = sizeOf(f);
+    const int rc = methodsOf(f).xTruncate(real(f), size);
+    if (rc == SQLITE_OK && FaultVfs::freeBytes >= 0 && size < before) FaultVfs::freeBytes += before - size;
+    return rc;
 }
 int xSync(sqlite3_file* f, int flags) {
     ++FaultVfs::ioCalls;
@@ -114,7 +127,13 @@ int xOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* 
     if (file->real->pMethods != nullptr) file->base.pMethods = &kMethods;
     return rc;
 }
-int xDelete(sqlite3_vfs*, const char* name, int syncDir) { return realVfs->xDelete(realVfs, name, syncDir); }
+int xDelete(sqlite3_vfs*, const char* name, int syncDir) {
+    struct stat st {};
+    const bool sized = FaultVfs::freeBytes >= 0 && ::stat(name, &st) == 0;
+    const int rc = realVfs->xDelete(realVfs, name, syncDir);
+    if (rc == SQLITE_OK && sized) FaultVfs::freeBytes += st.st_size;
+    return rc;
+}
 int xAccess(sqlite3_vfs*, const char* name, int flags, int* out) { return realVfs->xAccess(realVfs, name, flags, out); }
 int xFullPathname(sqlite3_vfs*, const char* name, int n, char* out) {
     return realVfs->xFullPathname(realVfs, name, n, out);
@@ -151,6 +170,7 @@ void FaultVfs::install() {
 
 void FaultVfs::reset() {
     writeBudget = -1;
+    freeBytes = -1;
     failOpenForWriting = false;
     ioCalls = 0;
     writeLocks = 0;
