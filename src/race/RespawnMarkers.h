@@ -23,7 +23,7 @@ public:
     TemplateRef marker;            // a marker: a trigger volume and a FindPlayerRaycast
     int laps = 3;                  // laps of the road to lay markers on
     float bendCurvature = 0.004f;  // 1/metres: road bending tighter than this is a bend
-    float past = 6;                // metres past a bend's end a marker stands
+    float past = 8;                // metres past a bend's end a marker stands
     float spacing = 150;           // metres: the longest straight without a marker
     float zoneWidth = 32;          // metres across the road a touch zone covers (the walls stand at 15)
     float height = 0.8f;           // metres above the road a car is put back at

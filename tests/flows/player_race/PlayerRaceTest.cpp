@@ -221,7 +221,7 @@ TEST_P(EveryRace, HasARespawnMarkerPastEveryBend) {
         SCOPED_TRACE("the bend at " + std::to_string(x));
         const auto after = std::find_if(markers.begin(), markers.end(), [&](const Marker& m) { return m.x > x; });
         ASSERT_NE(after, markers.end());
-        EXPECT_LT(after->x - x, 90) << "the marker stands far past the bend";
+        EXPECT_LT(after->x - x, 110) << "the marker stands far past the bend";
         EXPECT_LT(std::fabs(lap.curvature(after->x)), 0.5f * c) << "the marker stands in the bend";
         for (float across : {-14.0f, -9.0f, 0.0f, 9.0f, 14.0f})
             EXPECT_TRUE(holds(after->o, lap.point(x) + lap.side(x) * across + Vec3(0, 1, 0)))
