@@ -25,8 +25,6 @@ public:
     void start() override;
     void update() override;
 
-    bool showing() const { return up_; }
-
 private:
     void show(bool up);
     float still_ = 0;  // seconds the car has stood
