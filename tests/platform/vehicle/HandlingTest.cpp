@@ -65,9 +65,12 @@ TEST(Handling, FullLockTurnRateFallsSmoothlyWithSpeed) {
 // tail in line, at any road speed.
 TEST(Handling, ATapTurnsAFewDegreesAndStopsSoonAfterTheKeyComesUp) {
     const int tap = CarRig::framesFor(0.3f);
-    for (float kmh : {50.0f, 85.0f, 120.0f, 160.0f}) {
-        SCOPED_TRACE(std::to_string(kmh) + " km/h");
-        Road r(kmh);
+    struct Case {
+        float kmh, mostDegrees;  // slower, the same tap turns the car further
+    };
+    for (const Case c : {Case{50, 8.5f}, Case{85, 5.5f}, Case{120, 4.5f}, Case{160, 3.5f}}) {
+        SCOPED_TRACE(std::to_string(c.kmh) + " km/h");
+        Road r(c.kmh);
         const float h0 = heading(r.car);
         float slip = 0, stopped = -1;
         for (int i = 0; i < CarRig::framesFor(2.5f); ++i) {
@@ -77,7 +80,7 @@ TEST(Handling, ATapTurnsAFewDegreesAndStopsSoonAfterTheKeyComesUp) {
         }
         const float turned = h0 - heading(r.car);
         EXPECT_GT(turned, 2) << "the tap turns the car a little";
-        EXPECT_LT(turned, 6.5f);
+        EXPECT_LT(turned, c.mostDegrees);
         EXPECT_GE(stopped, 0);
         EXPECT_LT(stopped, 0.2f) << "the car went on turning after the key came up";
         EXPECT_LT(slip, 4) << "the tail stays in line";
