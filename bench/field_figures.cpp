@@ -3,17 +3,22 @@
 //   field_figures [--races 0-7] [--attempt N]
 //       the field with the player's car held out of the race behind the grid:
 //       passes among rivals, lead changes, the first-to-last gap at the finish,
-//       rival contacts over 5 km/h (and how many came in the first 15 s), the
+//       rival contacts over 5 km/h (touches of one pair within a second are
+//       one contact; how many came in the first 15 s), the
 //       winner and its time;
-//   field_figures --ladder [--races 0-7] [--attempt N]
+//   field_figures --with-player ...
+//       the same with the player's car racing on the computer driver, its
+//       contacts counted too (the start: how many came in the first 15 s);
+//   field_figures --ladder [--races 0-7] [--attempt N] [--attempts 3]
 //       the lowest pace of the computer driver on the player's car that wins
-//       each race. Pace p drives at p times the default driver's top speed and
+//       each race in most of the attempts N, N+1... Pace p drives at p times the default driver's top speed and
 //       plans every bend and every braking at p times its speed (grip and
 //       braking times p squared).
 // Every run is a child process of its own (the game keeps class-wide state),
 // several at a time (-j N, default 8).
 #include "app/App.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Paths.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/render/TexturePatterns.h"
 #include "platform/scene/ContentLibrary.h"
@@ -52,6 +57,7 @@ constexpr float kDefaultTop = 150;   // km/h: the default computer driver on the
 constexpr float kDefaultGrip = 8.5f;  // m/s²
 constexpr float kDefaultBrake = 7;    // m/s²
 constexpr float kContactKmh = 5;
+constexpr double kSameContact = 1;  // seconds: touches of one pair closer together than this are one contact
 
 struct Game {
     TypeRegistry registry;
@@ -69,6 +75,7 @@ struct Game {
         library->loadIndex(errors);
         scenes = std::make_unique<ContentScenes>(*library);
         store.open(dataDir / "progress.db");
+        Paths::data = dataDir;  // where a won race keeps its ghost
         store.setInt(keys::RaceAttempts, attempts);
         engine.setStore(&store);
         engine.setSceneSource(scenes.get());
@@ -108,7 +115,8 @@ std::vector<Car> carsOf(Engine& e, bool withPlayer) {
 
 // Contacts between two of `cars` that began in this frame, at more than
 // kContactKmh of speed between them the frame before.
-int newContacts(Game& g, const std::vector<Car>& cars, std::set<std::pair<int, int>>& touching) {
+int newContacts(Game& g, const std::vector<Car>& cars, std::set<std::pair<int, int>>& touching,
+                std::map<std::pair<int, int>, double>& lastHit) {
     std::map<const btCollisionObject*, int> index;
     for (size_t i = 0; i < cars.size(); ++i)
         if (btRigidBody* b = g.physics.world().bodyOf(*cars[i].body)) index[b] = static_cast<int>(i);
@@ -125,8 +133,21 @@ int newContacts(Game& g, const std::vector<Car>& cars, std::set<std::pair<int, i
     int hits = 0;
     for (const auto& p : now)
         if (!touching.count(p)) {
+            const double now = g.engine.gameTime();
+            auto seen = lastHit.find(p);
+            const bool again = seen != lastHit.end() && now - seen->second < kSameContact;
+            lastHit[p] = now;
+            if (again) continue;
             const Vec3 rel = cars[p.first].lastVelocity - cars[p.second].lastVelocity;
-            if (glm::length(rel) * 3.6f > kContactKmh) ++hits;
+            if (glm::length(rel) * 3.6f > kContactKmh) {
+                ++hits;
+                if (std::getenv("FIELD_CONTACTS")) {
+                    const Vec3 a = cars[p.first].object->transform().position(), b = cars[p.second].object->transform().position();
+                    std::fprintf(stderr, "%.2f %s-%s %.1f km/h  dx %.1f dz %.1f  x %.0f\n", g.engine.gameTime(),
+                                 cars[p.first].name.c_str(), cars[p.second].name.c_str(), glm::length(rel) * 3.6f,
+                                 b.x - a.x, b.z - a.z, a.x);
+                }
+            }
         }
     touching = std::move(now);
     return hits;
@@ -138,7 +159,7 @@ float finishX(Engine& e) {
 }
 
 // The field on its own; the player's car stands well behind the grid.
-Figures raceField(int race, int attempt, const fs::path& dir) {
+Figures raceField(int race, int attempt, const fs::path& dir, bool withPlayer) {
     Game g(dir, attempt);
     std::string error;
     Figures f;
@@ -150,8 +171,9 @@ Figures raceField(int race, int attempt, const fs::path& dir) {
     g.engine.frame(kDt);
     GameObject* player = g.engine.findWithTag("Player");
     const RaceRoad* road = RaceRoad::current();
-    std::vector<Car> cars = carsOf(g.engine, false);
-    if (player && road) {
+    std::vector<Car> cars = carsOf(g.engine, withPlayer);
+    if (withPlayer) g.engine.input().autodrive = true;
+    if (player && road && !withPlayer) {
         float back = 1e9f;
         for (const Car& c : cars) back = std::min(back, c.object->transform().position().x);
         const float x = back - 60;
@@ -170,12 +192,13 @@ Figures raceField(int race, int attempt, const fs::path& dir) {
     std::vector<std::vector<int>> ahead(n, std::vector<int>(n, 0));  // settled order of each pair
     int leader = -1;
     std::set<std::pair<int, int>> touching;
+    std::map<std::pair<int, int>, double> lastHit;
     double first = -1, last = -1;
     for (Car& c : cars) c.lastX = c.object->transform().position().x;
     for (int frame = 0; frame < 420 * 60; ++frame) {
         g.engine.frame(kDt);
         const double t = g.engine.gameTime();
-        const int hits = newContacts(g, cars, touching);
+        const int hits = newContacts(g, cars, touching, lastHit);
         f.contacts += hits;
         if (t < 15) f.earlyContacts += hits;
         size_t finished = 0;
@@ -193,6 +216,20 @@ Figures raceField(int race, int attempt, const fs::path& dir) {
                     first = c.finish;
                     f.winner = c.name;
                 }
+        }
+        if (const char* pair = std::getenv("FIELD_PAIR"); pair && frame % 60 == 0) {
+            const std::string ab = pair;
+            const Car *ca = nullptr, *cb = nullptr;
+            for (const Car& c : cars) {
+                if (ab.rfind(c.name + "-", 0) == 0) ca = &c;
+                if (ab.size() > c.name.size() && ab.compare(ab.size() - c.name.size(), c.name.size(), c.name) == 0) cb = &c;
+            }
+            if (ca && cb && road) {
+                const Vec3 pa = ca->object->transform().position(), pb = cb->object->transform().position();
+                std::fprintf(stderr, "%5.1f gap %6.1f  lat %5.1f %5.1f  kmh %5.1f %5.1f\n", t, pb.x - pa.x,
+                             road->road().lateral(pa), road->road().lateral(pb), glm::length(ca->body->velocity()) * 3.6f,
+                             glm::length(cb->body->velocity()) * 3.6f);
+            }
         }
         if (frame % 30 == 0) {
             // Passes: a pair's order flips and the new front car is clear by a metre.
@@ -223,6 +260,12 @@ Figures raceField(int race, int attempt, const fs::path& dir) {
             for (const Car& c : cars) last = std::max(last, c.finish);
             break;
         }
+    }
+    if (std::getenv("FIELD_ORDER")) {
+        std::vector<std::pair<double, std::string>> order;
+        for (const Car& c : cars) order.emplace_back(c.finish, c.name);
+        std::sort(order.begin(), order.end());
+        for (auto& o : order) std::fprintf(stderr, "race%d %s %.1f\n", race, o.second.c_str(), o.first);
     }
     f.winnerTime = first;
     if (last > 0) f.gap = last - first;
@@ -302,20 +345,24 @@ fs::path scratch(const std::string& name) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    bool ladder = false;
-    int from = 0, to = 7, attempt = 0, jobs = 8;
+    bool ladder = false, withPlayer = false;
+    int from = 0, to = 7, attempt = 0, jobs = 8, attempts = 3;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--ladder") {
             ladder = true;
+        } else if (a == "--with-player") {
+            withPlayer = true;
         } else if (a == "--races" && i + 1 < argc) {
             if (std::sscanf(argv[++i], "%d-%d", &from, &to) == 1) to = from;
         } else if (a == "--attempt" && i + 1 < argc) {
             attempt = std::atoi(argv[++i]);
+        } else if (a == "--attempts" && i + 1 < argc) {
+            attempts = std::max(1, std::atoi(argv[++i]));
         } else if (a == "-j" && i + 1 < argc) {
             jobs = std::max(1, std::atoi(argv[++i]));
         } else {
-            std::fprintf(stderr, "usage: field_figures [--ladder] [--races A-B] [--attempt N] [-j N]\n");
+            std::fprintf(stderr, "usage: field_figures [--ladder [--attempts N] | --with-player] [--races A-B] [--attempt N] [-j N]\n");
             return 2;
         }
     }
@@ -327,7 +374,7 @@ int main(int argc, char** argv) {
         std::vector<std::string> rows = inChildren(races, jobs, [&](int i) {
             const int race = from + i;
             const fs::path dir = scratch("race" + std::to_string(race));
-            const Figures f = raceField(race, attempt, dir);
+            const Figures f = raceField(race, attempt, dir, withPlayer);
             fs::remove_all(dir);
             char line[512];
             std::snprintf(line, sizeof line, "race%d  %6d %8d %9.1f %9d %6d   %-5s %7.1f   %s\n", race, f.passes,
@@ -335,7 +382,8 @@ int main(int argc, char** argv) {
                           f.grid.c_str());
             return std::string(line);
         });
-        std::printf("attempt %d, player held out\n", attempt);
+        std::printf("attempt %d, %s\n", attempt,
+                    withPlayer ? "the player's car in the race on the computer driver" : "player held out");
         std::printf("race   passes  leads  gap(s)  contacts  <15s   winner  time(s)  grid, front first\n");
         for (const std::string& r : rows) std::fputs(r.c_str(), stdout);
         return 0;
@@ -344,31 +392,40 @@ int main(int argc, char** argv) {
     std::vector<float> paces;
     for (int k = 0; k <= 16; ++k) paces.push_back(0.55f + 0.05f * static_cast<float>(k));
     const int per = static_cast<int>(paces.size());
-    std::vector<std::string> runs = inChildren(races * per, jobs, [&](int i) {
-        const int race = from + i / per;
+    const int runsPerRace = per * attempts;
+    std::vector<std::string> runs = inChildren(races * runsPerRace, jobs, [&](int i) {
+        const int race = from + i / runsPerRace;
         const float pace = paces[static_cast<size_t>(i % per)];
+        const int a = attempt + (i % runsPerRace) / per;
         const fs::path dir = scratch("ladder" + std::to_string(i));
         double seconds = 0;
-        const int r = raceLadder(race, attempt, pace, dir, seconds);
+        const int r = raceLadder(race, a, pace, dir, seconds);
         fs::remove_all(dir);
         char line[64];
         std::snprintf(line, sizeof line, "%d %.1f", r, seconds);
         return std::string(line);
     });
-    std::printf("attempt %d: lowest winning pace of the computer driver on the player's car\n", attempt);
-    std::printf("race   lowest  steady   wins at (W) and losses (.) from pace %.2f in steps of 0.05\n", paces[0]);
+    std::printf("attempts %d to %d: lowest pace of the computer driver on the player's car that wins\n", attempt,
+                attempt + attempts - 1);
+    std::printf("race   lowest  steady   attempts won at each pace from %.2f in steps of 0.05\n", paces[0]);
     for (int race = from; race <= to; ++race) {
         std::string marks;
         float lowest = -1, steady = -1;
-        for (int k = 0; k < per; ++k) {
+        std::vector<int> wins(static_cast<size_t>(per), 0);
+        for (int k = 0; k < runsPerRace; ++k) {
             int r = -1;
-            double s = 0;
-            std::sscanf(runs[static_cast<size_t>((race - from) * per + k)].c_str(), "%d %lf", &r, &s);
-            marks += r == 1 ? 'W' : r == 0 ? '.' : '?';
-            if (r == 1 && lowest < 0) lowest = paces[static_cast<size_t>(k)];
+            double sec = 0;
+            std::sscanf(runs[static_cast<size_t>((race - from) * runsPerRace + k)].c_str(), "%d %lf", &r, &sec);
+            wins[static_cast<size_t>(k % per)] += r == 1;
         }
-        // The pace from which on every faster one wins too.
-        for (int k = per - 1; k >= 0 && marks[static_cast<size_t>(k)] == 'W'; --k) steady = paces[static_cast<size_t>(k)];
+        // Won in most attempts: the lowest such pace, and the one from which on every faster one is too.
+        for (int k = 0; k < per; ++k) {
+            const bool most = 2 * wins[static_cast<size_t>(k)] > attempts;
+            marks += static_cast<char>('0' + wins[static_cast<size_t>(k)]);
+            if (most && lowest < 0) lowest = paces[static_cast<size_t>(k)];
+        }
+        for (int k = per - 1; k >= 0 && 2 * wins[static_cast<size_t>(k)] > attempts; --k)
+            steady = paces[static_cast<size_t>(k)];
         std::printf("race%d   %5.2f   %5.2f    %s\n", race, lowest, steady, marks.c_str());
     }
     return 0;

@@ -4,13 +4,16 @@
 // frames per second, the time from an empty engine to the first frame of a
 // race, the time a frame takes that switches from one race to another, and
 // what the winding road (its walls, run-off and rivals' planning) costs
-// against the same race on a straight road.
+// against the same race on a straight road, and what the ghost of the best
+// run costs a frame.
 #include "app/App.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Paths.h"
 #include "platform/render/TexturePatterns.h"
 #include "platform/scene/ContentLibrary.h"
 #include "platform/store/Store.h"
 #include "platform/vehicle/GamePhysics.h"
+#include "race/GhostCar.h"
 #include "track/RoadTile.h"
 #include "state/SceneIndex.h"
 
@@ -51,6 +54,7 @@ struct Game {
     GamePhysics physics;  // after the engine, so it goes first
 
     explicit Game(const fs::path& dataDir) {
+        Paths::data = dataDir;  // where a won race keeps its ghost
         registerGeneratedTextures();
         registerAllTypes(registry);
         library = std::make_unique<ContentLibrary>(LAPLINE_CONTENT_DIR, registry);
@@ -184,6 +188,29 @@ int main(int argc, char** argv) {
         straightMs = meanFrameMs(straight, kFrames);
     }
 
+    // The ghost: a race won by the computer driver leaves one, and the next race
+    // drives it. Its own step is timed once more after every frame of that race.
+    std::vector<double> ghostSteps;
+    {
+        const fs::path ghostDir = scratchDir("lapline-race-bench-ghost");
+        Game ghost(ghostDir);
+        if (!ghost.load(kFirstRace)) return 1;
+        while (ghost.currentScene() == kFirstRace) ghost.engine.frame(kDt);
+        if (!ghost.load(kFirstRace)) return 1;
+        ghost.engine.frame(kDt);  // the ghost reads its file as the race starts
+        GhostCar* car = ghost.engine.findComponent<GhostCar>();
+        for (int i = 0; car && car->showing() && i < kFrames && ghost.currentScene() == kFirstRace; ++i) {
+            ghost.engine.frame(kDt);
+            if (ghost.currentScene() != kFirstRace) break;  // the race is over and its ghost gone
+            const auto g0 = Clock::now();
+            car->update();
+            ghostSteps.push_back(msSince(g0));
+        }
+        fs::remove_all(ghostDir);
+    }
+    double ghostMean = 0;
+    for (double v : ghostSteps) ghostMean += v / static_cast<double>(ghostSteps.size());
+
     std::printf("race: %zu frames simulated at %.0f frames/s (mean %.3f ms, median %.3f ms, worst %.2f ms)\n",
                 frames.size(), fps, meanMs, median(frames), worstMs);
     std::printf("race: first frame %.1f ms after an empty engine (goal < 200 ms)\n", firstFrameMs);
@@ -191,6 +218,12 @@ int main(int argc, char** argv) {
                 *std::max_element(switches.begin(), switches.end()), switches.size());
     std::printf("race: the winding road costs %.3f ms a frame against %.3f ms on a straight one (%+.0f%%)\n", meanMs,
                 straightMs, straightMs > 0 ? 100.0 * (meanMs / straightMs - 1) : 0.0);
+    if (ghostSteps.empty()) {
+        std::printf("race: the ghost was not driven, so its cost is not measured\n");
+    } else {
+        std::printf("race: the ghost costs %.4f ms a frame (mean of %zu frames, worst %.4f ms; goal < 0.1 ms)\n",
+                    ghostMean, ghostSteps.size(), *std::max_element(ghostSteps.begin(), ghostSteps.end()));
+    }
     std::printf("ratio race-frame/frame-budget: %.4f\n", meanMs / kFrameBudgetMs);
     return 0;
 }

@@ -86,6 +86,7 @@ struct View {
         o.height = height;
         o.hidden = true;
         o.vsync = false;
+        o.desktopGl = true;  // the driver's own fragment counter, to check the renderer's against
         if (!window.open(o, error) || !renderer.init(error)) {
             std::fprintf(stderr, "render_bench: %s\n", error.c_str());
             return;
@@ -111,13 +112,15 @@ struct View {
         renderer.shutdown();
         window.close();
     }
-    // Fragment-shader runs per pixel of the next frame's 3D view.
+    // Fragment-shader runs per pixel of the next frame (3D, stretch and UI).
     double countFrame() {
         renderer.setCountFragments(true);
         engine.frame(1.0f / 60);
         renderer.setCountFragments(false);
-        return renderer.stats().fragmentsPerPixel();
+        counted = renderer.stats();
+        return counted.fragmentsPerPixel();
     }
+    RenderStats counted;
 };
 
 struct Showroom : View {
@@ -185,7 +188,8 @@ struct PhoneRace : View {
     GamePhysics physics;
     std::filesystem::path dir = std::filesystem::temp_directory_path() / "lapline-render-bench";
 
-    PhoneRace() : View(2340, 1080) {
+    // Scene `scene` of the shipped game, `seconds` in, with the touch buttons a phone shows.
+    explicit PhoneRace(int scene = 7, float seconds = 12) : View(2340, 1080) {
         if (!ok) return;
         ok = false;
         std::filesystem::remove_all(dir);
@@ -200,11 +204,12 @@ struct PhoneRace : View {
         physics.install(engine);
         engine.input().autodrive = true;
         std::string error;
-        if (!engine.loadSceneNow(7, error)) {
-            std::fprintf(stderr, "render_bench: the race does not load: %s\n", error.c_str());
+        if (!engine.loadSceneNow(scene, error)) {
+            std::fprintf(stderr, "render_bench: scene %d does not load: %s\n", scene, error.c_str());
             return;
         }
-        for (int i = 0; i < 12 * 60; ++i) engine.frame(1.0f / 60);  // no drawing yet
+        ui.setTouchControlsForced(true);
+        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) engine.frame(1.0f / 60);  // no drawing yet
         start();
         ok = true;
     }
@@ -218,7 +223,14 @@ struct PhoneRace : View {
 std::unique_ptr<Showroom> gShowroom;
 std::unique_ptr<PhoneRace> gRace;
 std::vector<double> gShowroomFrames, gShowroomCpu, gRaceFrames, gRaceCpu;
+// Fragments per pixel of a counted frame: the driver's counter where it has
+// one, else the renderer's own count.
+double framePerPixel(const RenderStats& s) {
+    return s.driverCounted ? s.driverFragmentsPerPixel() : s.fragmentsPerPixel();
+}
+
 double gShowroomFpp = 0, gRaceFpp = 0, gRaceRenderCpu = 0;
+RenderStats gRaceCounted, gShowroomCounted;
 
 void setCounters(benchmark::State& state, const RenderStats& s, double fragmentsPerPixel) {
     state.counters["meshes"] = s.meshesDrawn;
@@ -232,7 +244,9 @@ void BM_Frame(benchmark::State& state) {
         gShowroom = std::make_unique<Showroom>();
         if (gShowroom->ok) {
             for (int i = 0; i < 30; ++i) gShowroom->frame(i);  // warm caches: meshes, textures, fonts
-            gShowroomFpp = gShowroom->countFrame();
+            gShowroom->countFrame();
+            gShowroomCounted = gShowroom->counted;
+            gShowroomFpp = framePerPixel(gShowroomCounted);
             gShowroom->timed->cpu.clear();
         }
     }
@@ -259,7 +273,9 @@ void BM_PhoneRaceFrame(benchmark::State& state) {
         gRace = std::make_unique<PhoneRace>();
         if (gRace->ok) {
             for (int i = 0; i < 10; ++i) gRace->engine.frame(1.0f / 60);
-            gRaceFpp = gRace->countFrame();
+            gRace->countFrame();
+            gRaceCounted = gRace->counted;
+            gRaceFpp = framePerPixel(gRaceCounted);
             gRace->timed->cpu.clear();
         }
     }
@@ -278,6 +294,52 @@ void BM_PhoneRaceFrame(benchmark::State& state) {
     setCounters(state, gRace->renderer.stats(), gRaceFpp);
 }
 BENCHMARK(BM_PhoneRaceFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The phone race at each resolution scale: the fragments of a frame by the
+// driver's counter where it has one (else the renderer's), and the CPU time of
+// every thread (the software GPU's included) a frame costs.
+const float kScales[] = {1.0f, 0.9f, 0.8f, 0.7f, 0.6f};
+struct ScaleFigures {
+    double fragmentsPerPixel = 0, coreMs = 0, wallMs = 0;
+};
+ScaleFigures gScale[5];
+
+void BM_PhoneRaceScale(benchmark::State& state) {
+    if (!gRace) {
+        state.SkipWithError("the phone race did not run");
+        return;
+    }
+    // One frame of the race drawn again and again, so every scale draws the same picture.
+    const size_t k = static_cast<size_t>(state.range(0));
+    Renderer& r = gRace->renderer;
+    r.setRenderScale(kScales[k]);
+    auto draw = [&] {
+        r.renderFrame(gRace->engine);
+        glFinish();
+        gRace->window.swap();
+    };
+    for (int i = 0; i < 3; ++i) draw();  // the target at its size
+    r.setCountFragments(true);
+    r.renderFrame(gRace->engine);
+    r.setCountFragments(false);
+    gScale[k].fragmentsPerPixel = framePerPixel(r.stats());
+    std::vector<double> core, wall;
+    for (auto _ : state) {
+        double t0 = wallSeconds(), c0 = processSeconds();
+        draw();
+        const double dt = wallSeconds() - t0;
+        wall.push_back(dt);
+        core.push_back(processSeconds() - c0);
+        state.SetIterationTime(dt);
+    }
+    r.setRenderScale(1);
+    gScale[k].coreMs = median(core) * 1000;
+    gScale[k].wallMs = median(wall) * 1000;
+    state.counters["fragments_per_pixel"] = gScale[k].fragmentsPerPixel;
+    state.counters["core_ms"] = gScale[k].coreMs;
+    state.SetLabel("scale " + std::to_string(kScales[k]).substr(0, 3));
+}
+BENCHMARK(BM_PhoneRaceScale)->DenseRange(0, 4)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 // What one fragment of a material costs: a wall filling the 2340x1080 view,
 // drawn at scales 1 and 0.5 of it; the difference in CPU time of every thread
@@ -333,7 +395,7 @@ void BM_FragmentCost(benchmark::State& state) {
         renderer.setCountFragments(true);
         renderer.renderFrame(engine);
         renderer.setCountFragments(false);
-        fragments[k] = renderer.stats().fragments;
+        fragments[k] = renderer.stats().fragments.total();
     }
     renderer.setRenderScale(1);
     renderer.setForceOffscreen(false);
@@ -345,6 +407,45 @@ void BM_FragmentCost(benchmark::State& state) {
     state.SetLabel(m.name);
 }
 BENCHMARK(BM_FragmentCost)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// Every shipped scene a player sees at a phone's size: fragments per pixel of
+// one frame, and what a fragment costs there (the CPU time of every thread a
+// frame takes, over its fragments).
+struct SceneFigures {
+    const char* name;
+    int scene;
+    float seconds;
+    RenderStats counted;
+    double coreMs = 0;
+};
+SceneFigures gScenes[] = {{"title", 0, 2, {}, 0},   {"garage", 1, 2, {}, 0},  {"chase", 2, 8, {}, 0},
+                          {"endless", 3, 8, {}, 0}, {"race0", 7, 12, {}, 0},  {"race3", 10, 12, {}, 0},
+                          {"race5", 12, 12, {}, 0}, {"race7", 14, 12, {}, 0}, {"won", 6, 2, {}, 0}};
+
+void BM_PhoneScene(benchmark::State& state) {
+    if (gRace) gRaceRenderCpu = median(gRace->timed->cpu);
+    gShowroom.reset();
+    gRace.reset();  // one window at a time
+    SceneFigures& f = gScenes[state.range(0)];
+    PhoneRace view(f.scene, f.seconds);
+    if (!view.ok) {
+        state.SkipWithError("no offscreen GL context or no scene");
+        return;
+    }
+    for (int i = 0; i < 5; ++i) view.engine.frame(1.0f / 60);
+    view.countFrame();
+    f.counted = view.counted;
+    std::vector<double> core;
+    for (auto _ : state) {
+        double c0 = processSeconds();
+        view.engine.frame(1.0f / 60);
+        core.push_back(processSeconds() - c0);
+    }
+    f.coreMs = median(core) * 1000;
+    state.counters["fragments_per_pixel"] = framePerPixel(f.counted);
+    state.SetLabel(f.name);
+}
+BENCHMARK(BM_PhoneScene)->DenseRange(0, 8)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
 }  // namespace
 }  // namespace lap
@@ -360,14 +461,58 @@ int main(int argc, char** argv) {
     const double frameMs = median(gShowroomFrames) * 1000;
     const double raceMs = median(gRaceFrames) * 1000;
     const double cpuMs = median(gShowroomCpu) * 1000;
-    std::printf("showroom: median frame %.3f ms at 1280x720, %.2f fragments per pixel\n", frameMs, gShowroomFpp);
+    std::printf("showroom: median frame %.3f ms at 1280x720, %.2f fragments per pixel\n", frameMs,
+                framePerPixel(gShowroomCounted));
     std::printf("phone race: median frame %.3f ms at 2340x1080, %.2f fragments per pixel, %.1f core-ms a frame\n",
-                raceMs, gRaceFpp, median(gRaceCpu) * 1000);
+                raceMs, framePerPixel(gRaceCounted), median(gRaceCpu) * 1000);
+    auto passes = [](const char* scene, const RenderStats& s) {
+        auto line = [&](const char* who, const FragmentCounts& f) {
+            std::printf(
+                "%s: fragments per pixel by %s: %.3f (solid %.3f, sky %.3f, see-through %.3f, effects %.3f, "
+                "upscale %.3f, UI %.3f)\n",
+                scene, who, s.perPixel(f.total()), s.perPixel(f.solid), s.perPixel(f.sky), s.perPixel(f.seeThrough),
+                s.perPixel(f.effects), s.perPixel(f.upscale), s.perPixel(f.layers));
+        };
+        line("the renderer's count", s.fragments);
+        if (s.driverCounted) line("the driver's counter", s.driverFragments);
+    };
+    if (gShowroomFpp > 0) passes("showroom", gShowroomCounted);
+    if (gRaceFpp > 0) passes("phone race", gRaceCounted);
     std::printf("phone race: render cpu (build and submit) %.3f ms\n",
                 (gRace ? median(gRace->timed->cpu) : gRaceRenderCpu) * 1000);
     for (int i = 0; i < 3; ++i) std::printf("fragment cost, %s: %.1f core-ns\n", kMaterials[i].name, gCoreNs[i]);
+    for (size_t k = 0; k < 5; ++k)
+        if (gScale[k].coreMs > 0)
+            std::printf(
+                "phone race at scale %.1f: %.3f fragments per pixel, %.1f core-ms, %.2f ms a frame; "
+                "against scale 1: fragments %.3f, core time %.3f\n",
+                kScales[k], gScale[k].fragmentsPerPixel, gScale[k].coreMs, gScale[k].wallMs,
+                gScale[k].fragmentsPerPixel / std::max(gScale[0].fragmentsPerPixel, 1e-9),
+                gScale[k].coreMs / std::max(gScale[0].coreMs, 1e-9));
+    for (const SceneFigures& f : gScenes) {
+        if (f.coreMs <= 0) continue;
+        const double fpp = framePerPixel(f.counted);
+        const long long n = f.counted.driverCounted ? f.counted.driverFragments.total() : f.counted.fragments.total();
+        std::printf(
+            "scene %s at 2340x1080: %.3f fragments per pixel (%s), the renderer's own count %.3f; "
+            "%.1f core-ms a frame, %.1f core-ns a fragment\n",
+            f.name, fpp, f.counted.driverCounted ? "the driver's counter" : "the renderer's count",
+            f.counted.fragmentsPerPixel(), f.coreMs, n > 0 ? f.coreMs * 1e6 / static_cast<double>(n) : 0.0);
+    }
     std::printf("ratio render-cpu/frame-budget: %.4f\n", cpuMs / kBudgetMs);
     std::printf("ratio render-frame/frame-budget: %.4f\n", frameMs / kBudgetMs);
     std::printf("ratio phone-race-frame/frame-budget: %.4f\n", raceMs / kBudgetMs);
+    if (gRace || gRaceFpp > 0) {
+        const RenderStats& r = gRaceCounted;
+        if (r.driverCounted)
+            std::printf("ratio phone-race-own-count/driver-count: %.4f\n",
+                        static_cast<double>(r.fragments.total()) / static_cast<double>(r.driverFragments.total()));
+        std::printf("ratio phone-race-fragments-per-pixel: %.4f\n", framePerPixel(r));
+    }
+    if (gScale[0].coreMs > 0 && gScale[4].coreMs > 0) {
+        std::printf("ratio scale-0.6/scale-1 fragments: %.4f\n",
+                    gScale[4].fragmentsPerPixel / gScale[0].fragmentsPerPixel);
+        std::printf("ratio scale-0.6/scale-1 core-time: %.4f\n", gScale[4].coreMs / gScale[0].coreMs);
+    }
     return 0;
 }

@@ -68,6 +68,7 @@ public:
         ui_ = &ui;
         if (!replaying) ui.setPointers(&input_.pointers());
         ui.setTouchControlsForced(opt.touch);
+        ui.setPixelsPerMm(window_.pixelsPerMm());
         renderer_.addLayer(&ui);
         render_ = std::make_unique<RenderSystem>(renderer_, &window_);
         render_->setScreenshotFolder(Paths::data);
@@ -102,7 +103,8 @@ public:
             const double real = std::chrono::duration<double>(now - last).count();
             last = now;
             if (frames > 0) frameStats_.add(real);  // the first one only measures the set-up
-            float delta = capture ? 1.0f / 60.0f : static_cast<float>(std::round(std::clamp(real, 1e-4, 0.1) * 1e6) / 1e6);
+            float delta =
+                capture ? 1.0f / 60.0f : static_cast<float>(std::round(std::clamp(real, 1e-4, 0.1) * 1e6) / 1e6);
             if (replay) delta = replay->delta();
             engine.frame(delta);
             ++frames;
@@ -226,6 +228,7 @@ int runApp(int argc, const char* const* argv) {
     Paths::content =
         opt.contentDir.empty() ? std::filesystem::path(LAPLINE_CONTENT_DIR) : std::filesystem::path(opt.contentDir);
     Paths::data = opt.dataDir.empty() ? Paths::defaultDataDir() : std::filesystem::path(opt.dataDir);
+    Paths::dataReadOnly = !opt.replay.empty();
 
     registerGeneratedContent();
     TypeRegistry registry;

@@ -30,6 +30,19 @@ ContentRules gameContentRules() {
         return "Menu.SceneChanger loads scene " + std::to_string(arg) + ", but the scene list has " +
                std::to_string(count) + " (0 to " + std::to_string(count - 1) + ")";
     };
+    // Choosing selection s loads scene FirstRace + s: each of those must be a race,
+    // with its laps and its outcome.
+    r.sceneRole = [](int index, const std::set<std::string>& behaviours) -> std::string {
+        if (index < scenes::FirstRace || index >= scenes::FirstRace + scenes::Selections) return {};
+        std::string missing;
+        for (const char* needed : {"LapManagerScript", "WinLooseScript"})
+            if (!behaviours.count(needed)) missing += std::string(missing.empty() ? "" : ", ") + needed;
+        if (missing.empty()) return {};
+        return "scene " + std::to_string(index) + " is the race of selection " +
+               std::to_string(index - scenes::FirstRace) + ", but it has no " + missing;
+    };
+    r.textureBytes = [](const std::filesystem::path& file) { return pngTextureBytes(file); };
+    r.sceneTextureBudget = kSceneTextureBytes;
     r.file = [](char kind, const std::filesystem::path& file, bool deep) -> std::string {
         std::error_code ec;
         if (!std::filesystem::is_regular_file(file, ec)) return "there is no file " + file.filename().string();

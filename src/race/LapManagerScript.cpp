@@ -3,6 +3,7 @@
 // completes still shows the old count.
 #include "race/LapManagerScript.h"
 
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "race/FinishLine.h"
 #include "race/WinLooseScript.h"
@@ -106,6 +107,7 @@ void LapManagerScript::update() {
     if (lapPoint >= kLastLap) {
         setActive(winZone, true);
         if (lapPoint >= kLapsPerRace) {
+            if (lapPoint != kFinished) engine().input().rumble(Jolt::Finish);
             lapPoint = kFinished;
             WinLooseScript::winPoint = 1;
         }

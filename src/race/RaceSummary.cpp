@@ -18,9 +18,37 @@ std::string RaceSummary::clock(float seconds) {
     return text;
 }
 
+namespace {
+std::string seconds2(int ms) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%d.%02d s", ms / 1000, ms % 1000 / 10);
+    return text;
+}
+}  // namespace
+
+std::string RaceSummary::recordLine(const RaceSummaryData& r) {
+    if (!r.drivenWin() || r.race < 0) return {};
+    if (r.newRecord)
+        return r.bestBeforeMs > 0 ? "NEW RECORD, " + seconds2(r.bestBeforeMs - r.timeMs) + " FASTER" : "NEW RECORD";
+    const std::string record = " (" + clock(static_cast<float>(r.bestBeforeMs) / 1000.0f) + ")";
+    if (r.timeMs == r.bestBeforeMs) return "EQUALS THE RECORD" + record;
+    return seconds2(r.timeMs - r.bestBeforeMs) + " OFF THE RECORD" + record;
+}
+
+std::string RaceSummary::gapLine(const RaceSummaryData& r) {
+    if (r.won || r.gapMetres <= 0) return {};
+    char text[64];
+    if (r.gapSeconds > 0)
+        std::snprintf(text, sizeof text, "GAP TO THE WINNER %.1f s (%.0f m)", static_cast<double>(r.gapSeconds),
+                      static_cast<double>(r.gapMetres));
+    else
+        std::snprintf(text, sizeof text, "GAP TO THE WINNER %.0f m", static_cast<double>(r.gapMetres));
+    return text;
+}
+
 std::string RaceSummary::subline(const RaceSummaryData& race) {
     if (!race.fresh) return "TRY ONE MORE TIME";
-    const bool close = race.place <= 2 || race.behind <= kCloseSeconds;
+    const bool close = race.place <= 2 || (race.gapSeconds > 0 && race.gapSeconds <= kCloseSeconds);
     return close ? "SO CLOSE! TRY ONE MORE TIME" : "KEEP AT IT! TRY AGAIN";
 }
 
@@ -44,6 +72,8 @@ void RaceSummary::start() {
         pointsText->setText(points);
     }
     if (sublineText && show && r.wonByVideo) sublineText->setText("WON BY VIDEO");
+    if (recordText) recordText->setText(show ? recordLine(r) : "");
+    if (gapText) gapText->setText(show ? gapLine(r) : "");
 }
 
 }  // namespace lap

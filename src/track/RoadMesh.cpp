@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace lap {
 namespace {
@@ -22,6 +23,37 @@ Vec3 offsetPoint(const RoadLine& line, float x, float offset, float y) {
     return p;
 }
 
+// Which of the fine cross-sections (0..sections(span)) a drawn strip of the
+// span keeps: all of them, or where the span allows it only those a bend needs.
+std::vector<int> drawnSections(const RoadLine& line, const RoadSpan& span) {
+    const int n = sections(span);
+    std::vector<int> kept{0};
+    if (span.tolerance <= 0) {
+        for (int i = 1; i <= n; ++i) kept.push_back(i);
+        return kept;
+    }
+    // Does the edge `offset` off the line stay within tolerance of the chord from a to b?
+    auto straight = [&](int a, int b, float offset) {
+        const Vec3 p = offsetPoint(line, xAt(span, a), offset, 0), q = offsetPoint(line, xAt(span, b), offset, 0);
+        const Vec3 chord = q - p;
+        const float len = std::max(glm::length(chord), 1e-4f);
+        for (int k = a + 1; k < b; ++k) {
+            const Vec3 r = offsetPoint(line, xAt(span, k), offset, 0) - p;
+            if (std::fabs(r.x * chord.z - r.z * chord.x) / len > span.tolerance) return false;
+        }
+        return true;
+    };
+    for (int from = 0; from < n;) {
+        int to = from + 1;
+        while (to < n && straight(from, to + 1, span.reach) && straight(from, to + 1, -span.reach) &&
+               straight(from, to + 1, 0))
+            ++to;
+        kept.push_back(to);
+        from = to;
+    }
+    return kept;
+}
+
 // Two triangles between rows a (i, i+1) and b (j, j+1), turned to face `up`.
 void quadFacing(MeshData& m, uint32_t a0, uint32_t a1, uint32_t b0, uint32_t b1, const Vec3& outward) {
     auto tri = [&](uint32_t p, uint32_t q, uint32_t r) {
@@ -37,20 +69,23 @@ void quadFacing(MeshData& m, uint32_t a0, uint32_t a1, uint32_t b0, uint32_t b1,
 void addBand(MeshData& m, const RoadLine& line, const RoadSpan& span, float from, float to, float y0, float y1,
              float repeat, bool vertical, float faceSign, bool alongU = false) {
     const int n = sections(span);
+    // The length along the strip's middle over every fine step, whichever
+    // cross-sections are kept, so the texture lies where it always did.
+    std::vector<float> along(static_cast<size_t>(n) + 1, 0.0f);
+    for (int i = 1; i <= n; ++i)
+        along[static_cast<size_t>(i)] =
+            along[static_cast<size_t>(i) - 1] + glm::length(offsetPoint(line, xAt(span, i), (from + to) * 0.5f, 0) -
+                                                            offsetPoint(line, xAt(span, i - 1), (from + to) * 0.5f, 0));
+    const std::vector<int> kept = drawnSections(line, span);
     const uint32_t base = static_cast<uint32_t>(m.vertices.size());
-    float along = 0;
-    Vec3 last = offsetPoint(line, span.x0, (from + to) * 0.5f, 0);
-    for (int i = 0; i <= n; ++i) {
+    for (int i : kept) {
         const float x = xAt(span, i);
-        const Vec3 mid = offsetPoint(line, x, (from + to) * 0.5f, 0);
-        along += glm::length(mid - last);
-        last = mid;
         const Vec3 normal = vertical ? line.side(x) * faceSign : kUp;
-        const float v = along / std::max(repeat, 0.01f);
+        const float v = along[static_cast<size_t>(i)] / std::max(repeat, 0.01f);
         m.vertices.push_back({offsetPoint(line, x, from, y0), normal, alongU ? Vec2(v, 0) : Vec2(0, v)});
         m.vertices.push_back({offsetPoint(line, x, to, y1), normal, alongU ? Vec2(v, 1) : Vec2(1, v)});
     }
-    for (int i = 0; i < n; ++i) {
+    for (size_t i = 0; i + 1 < kept.size(); ++i) {
         const uint32_t a = base + 2 * static_cast<uint32_t>(i);
         const Vec3 outward = m.vertices[a].normal;
         quadFacing(m, a, a + 2, a + 1, a + 3, outward);
@@ -63,6 +98,17 @@ MeshData roadStrip(const RoadLine& line, const RoadSpan& span, float from, float
                    bool alongU) {
     MeshData m;
     addBand(m, line, span, from, to, height, height, repeat, false, 1, alongU);
+    return m;
+}
+
+MeshData roadsideGround(const RoadLine& line, const RoadSpan& span, float inner, float edgeZ, float height) {
+    MeshData m;
+    for (int i : drawnSections(line, span)) {
+        const Vec3 p = offsetPoint(line, xAt(span, i), inner, height);
+        m.vertices.push_back({p, kUp, Vec2(0)});
+        m.vertices.push_back({Vec3(p.x, height, edgeZ), kUp, Vec2(0)});
+    }
+    for (uint32_t a = 0; a + 3 < m.vertices.size(); a += 2) quadFacing(m, a, a + 2, a + 1, a + 3, kUp);
     return m;
 }
 

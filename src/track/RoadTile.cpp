@@ -9,6 +9,7 @@
 #include "track/RoadMesh.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -20,6 +21,7 @@ constexpr float kKerbWidth = 1.4f;     // metres, outside the road's edge
 constexpr float kStep = 2;             // metres of x between cross-sections
 constexpr float kLinesRepeat = 12.5f;  // metres of road per repeat of its texture
 constexpr float kWallTolerance = 0.15f;
+constexpr float kDrawnTolerance = 0.05f;  // metres a drawn edge may stray from the curve
 constexpr float kWallSolidHeight = 3.5f;
 
 uint64_t fnv(uint64_t h, const void* data, size_t n) {
@@ -49,11 +51,12 @@ std::vector<WallBox> RoadTile::solidWalls() const {
 
 float RoadTile::solidWallHeight() const { return std::max(wallHeight, kWallSolidHeight); }
 
-std::string RoadTile::meshName(const char* part) const {
+std::string RoadTile::meshName(const char* part, const float* extra, size_t extraCount) const {
     uint64_t h = 1469598103934665603ull;
     for (const Vec3& p : points) h = fnv(h, &p, sizeof p);
     const float dims[4] = {halfWidth, wallOffset, wallHeight, wallThickness};
     h = fnv(h, dims, sizeof dims);
+    if (extra) h = fnv(h, extra, extraCount * sizeof(float));
     char name[64];
     std::snprintf(name, sizeof name, "road_%016llx_%s", static_cast<unsigned long long>(h), part);
     return name;
@@ -62,7 +65,7 @@ std::string RoadTile::meshName(const char* part) const {
 void RoadTile::start() {
     const RoadLine l = line();
     if (l.empty()) return;
-    const RoadSpan span{l.startX(), l.endX(), kStep};
+    const RoadSpan span{l.startX(), l.endX(), kStep, kDrawnTolerance, wallOffset + wallThickness};
 
     const std::string surface = meshName("surface"), kerbs = meshName("kerbs"), walls = meshName("walls");
     if (!meshes::has(surface)) {
@@ -81,6 +84,7 @@ void RoadTile::start() {
         r->transform().setLocalRotation(Quat(1, 0, 0, 0));
         r->transform().setLocalScale(Vec3(1));
     }
+    cutGround(l, span);
     Engine& e = engine();
     GameObject& tile = gameObject();
     GameObject* kerbObject = e.createObject("Kerbs", &tile);
@@ -92,6 +96,34 @@ void RoadTile::start() {
     wr->mesh = walls;
     wr->material.mainTexture = TextureRef{"grid"};
     wr->material.color = wallColor;
+}
+
+void RoadTile::cutGround(const RoadLine& l, const RoadSpan& span) {
+    GameObject* g = ground.get();
+    auto* mr = g ? g->getComponent<MeshRenderer>() : nullptr;
+    if (!mr || mr->mesh != "plane" || g->parent() != &gameObject()) return;
+    const Transform& t = g->transform();
+    const Quat q = t.localRotation();
+    if (std::fabs(q.w) < 0.99999f) return;  // only a level field lying square to the tile
+    const Vec3 at = t.localPosition(), size = t.localScale();
+    const float x0 = at.x - size.x * 0.5f, x1 = at.x + size.x * 0.5f;
+    const float z0 = at.z - size.z * 0.5f, z1 = at.z + size.z * 0.5f;
+    const float inner = halfWidth + kKerbWidth;
+    // The road must run the field's whole length, inside it.
+    if (span.x0 > x0 + 0.01f || span.x1 < x1 - 0.01f || z0 > -inner || z1 < inner) return;
+    const float rect[4] = {x0, x1, z0, z1};
+    const std::string name = meshName("ground", rect, 4);
+    if (!meshes::has(name)) {
+        MeshData m = roadsideGround(l, span, inner, z1, 0);
+        appendMesh(m, roadsideGround(l, span, -inner, z0, 0));
+        // In the field object's own space, with the plane's uv (0..1 across it).
+        for (Vertex& v : m.vertices) {
+            v.position = Vec3((v.position.x - at.x) / size.x, 0, (v.position.z - at.z) / size.z);
+            v.uv = Vec2(v.position.x + 0.5f, v.position.z + 0.5f);
+        }
+        meshes::put(name, std::move(m));
+    }
+    mr->mesh = name;
 }
 
 }  // namespace lap

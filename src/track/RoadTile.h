@@ -1,8 +1,8 @@
 // One ground tile's stretch of road, made from its centre line when the tile
 // starts: the surface (drawn by the tile's road object, whose texture follows
-// the selection), red and white kerbs and barrier walls on both sides. The
-// walls' solid boxes, which no car passes, are laid by the race's RaceRoad
-// under every car, wherever the tile happens to be.
+// the selection), red and white kerbs and barrier walls on both sides, and
+// the field beside it. The walls' solid boxes, which no car passes, are laid
+// by the race's RaceRoad under every car, wherever the tile happens to be.
 #pragma once
 
 #include "platform/core/Component.h"
@@ -26,6 +26,10 @@ public:
     float wallHeight = 1.2f;  // metres
     float wallThickness = 0.8f;
     ObjectRef road;  // draws the surface
+    // The tile's field (a plane, optional): its mesh is cut along the kerbs so
+    // the field lies beside the road and not under it, where a GPU would
+    // shade it only for the road to cover it again.
+    ObjectRef ground;
     Color wallColor{0.9f, 0.92f, 0.95f, 1};
 
     void start() override;
@@ -39,7 +43,8 @@ public:
     float solidWallHeight() const;
 
 private:
-    std::string meshName(const char* part) const;
+    std::string meshName(const char* part, const float* extra = nullptr, size_t extraCount = 0) const;
+    void cutGround(const RoadLine& line, const RoadSpan& span);
 };
 
 }  // namespace lap

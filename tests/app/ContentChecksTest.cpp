@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 namespace lap {
 namespace {
@@ -53,7 +54,7 @@ protected:
         const std::string click = bytesOf(root / "sounds" / "click.wav");
         write(root / "textures" / "empty.png", "");
         write(root / "textures" / "cut.png", grass.substr(0, grass.size() / 2));
-        write(root / "textures" / "huge.png", pngHeader(16000, 16000));
+        write(root / "textures" / "huge.png", pngHeader(4096, 4096));
         write(root / "sounds" / "empty.wav", "");
         write(root / "sounds" / "cut.wav", click.substr(0, click.size() / 2));
         write(root / "meshes" / "empty.obj", "");
@@ -91,7 +92,7 @@ TEST_F(ContentChecks, TheLoaderRefusesNonsenseWithOneErrorNamingTheFileAndField)
         {R"({"type": "MeshRenderer", "mesh": "tri"})", ""},
         {R"({"type": "MeshRenderer", "mesh": "wheel"})", ""},
         {R"({"type": "Image", "texture": "empty"})", "field \"Image.texture\": the texture \"empty\" cannot be used"},
-        {R"({"type": "Image", "texture": "huge"})", "is 16000 x 16000 pixels, more than the 8192"},
+        {R"({"type": "Image", "texture": "huge"})", "is 4096 x 4096 pixels, more than the 2048"},
         {R"({"type": "Image", "texture": "cut"})", "the texture \"cut\" cannot be used", true},
         {R"({"type": "AudioSource", "clip": "empty"})",
          "field \"AudioSource.clip\": the sound \"empty\" cannot be used: the file is empty"},
@@ -150,6 +151,11 @@ TEST_F(ContentChecks, TheSceneListMustHoldEverySceneTheGameLoadsByNumber) {
     } cases[] = {
         {R"({"scenes": ["title.json"]})", "lists 1 scenes, but the game loads scenes 0 to 14 by number"},
         {R"({"scenes": []})", "lists no scenes"},
+        // Choosing selection 7 would load the showroom.
+        {R"({"scenes": ["title.json", "garage.json", "chase.json", "endless.json", "loading.json", "lost.json",
+                        "won.json", "race0.json", "race1.json", "race2.json", "race3.json", "race4.json",
+                        "race5.json", "race6.json", "showroom.json"]})",
+         "scenes/showroom.json: scene 14 is the race of selection 7, but it has no LapManagerScript, WinLooseScript"},
     };
     for (const auto& c : cases) {
         write(root / "scenes" / "index.json", c.index);
@@ -159,6 +165,59 @@ TEST_F(ContentChecks, TheSceneListMustHoldEverySceneTheGameLoadsByNumber) {
         bool found = false;
         for (auto& e : errors) found = found || e.text().find(c.error) != std::string::npos;
         EXPECT_TRUE(found) << c.index;
+    }
+}
+
+// What one scene's textures take once loaded is summed by --check-content, those
+// of the templates it builds from included, against the budget of a scene.
+TEST_F(ContentChecks, AScenesTexturesMustFitItsMemoryBudget) {
+    // 2048 x 2048, the largest a texture may be: 21 MB each with its mipmaps.
+    const std::vector<uint8_t> rgba(2048u * 2048u * 4u, 200);
+    for (int k = 0; k < 4; ++k) {
+        std::string why;
+        ASSERT_TRUE(savePng(root / "textures" / ("big" + std::to_string(k) + ".png"), 2048, 2048, rgba.data(), why))
+            << why;
+    }
+    const auto images = [](int from, int to) {
+        std::string list;
+        for (int k = from; k < to; ++k)
+            list += std::string(list.empty() ? "" : ", ") +
+                    R"({"name": "I", "components": [{"type": "Image", "texture": "big)" + std::to_string(k) + R"("}]})";
+        return list;
+    };
+    write(root / "templates" / "two_big.json", R"({"root": {"name": "Two", "children": [)" + images(2, 4) + "]}}");
+    write(root / "scenes" / "warm.json", R"({"objects": [{"template": "two_big"}]})");
+    const std::string spawner = R"(, {"name": "S", "components": [{"type": "ObjSpawnScript", "envrObj": "two_big"}]})";
+    const struct {
+        const char* name;
+        std::string objects;
+        bool over;
+        bool checkedBefore;  // an earlier scene of the list uses the template too
+    } cases[] = {
+        {"two textures", images(0, 2), false, false},
+        {"four textures", images(0, 4), true, false},
+        {"two more through a template", images(0, 2) + R"(, {"template": "two_big"})", true, false},
+        {"two more a spawner may make", images(0, 2) + spawner, true, false},
+        {"two more a spawner may make, its template checked before", images(0, 2) + spawner, true, true},
+    };
+    const std::string shipped = bytesOf(fs::path(LAPLINE_CONTENT_DIR) / "scenes" / "index.json");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string added = c.checkedBefore ? ", \"warm.json\", \"probe.json\"]" : ", \"probe.json\"]";
+        write(root / "scenes" / "index.json", std::string(shipped).replace(shipped.rfind(']'), 1, added));
+        write(root / "scenes" / "probe.json", "{\"objects\": [" + c.objects + "]}");
+        ContentLibrary library(root, registry);
+        library.setRules(gameContentRules());
+        const auto errors = library.checkAll();
+        if (!c.over) {
+            EXPECT_TRUE(errors.empty()) << errors.front().text();
+            continue;
+        }
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(
+            errors[0].text().find("scenes/probe.json: its 4 textures take 85 MB once loaded, more than the 64 MB"),
+            std::string::npos)
+            << errors[0].text();
     }
 }
 

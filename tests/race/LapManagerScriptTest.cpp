@@ -106,6 +106,10 @@ TEST_F(LapManagerScriptTest, ThreeLapsInOrderFinishTheRace) {
     EXPECT_EQ(LapManagerScript::lapsDriven, 3);
     EXPECT_EQ(WinLooseScript::winPoint, 1);
     EXPECT_EQ(manager->lapTextDisplayFinal->text(), "FINAL LAP");
+    // The finish is felt, once, whatever frames follow.
+    EXPECT_EQ(e.input().jolts(), std::vector<Jolt>{Jolt::Finish});
+    e.frame(kDt);
+    EXPECT_EQ(e.input().jolts(), std::vector<Jolt>{Jolt::Finish});
 }
 
 TEST_F(LapManagerScriptTest, AnInactiveBoxDoesNotCount) {

@@ -1,7 +1,8 @@
 // The centre line and what is made from it: straight and level ends so tiles
 // join without a kink, no overshoot between points, a lap that repeats by its
-// period, strips whose edges keep their offset, and wall boxes that follow
-// the bend within their tolerance and leave no gap between them.
+// period, strips whose edges keep their offset, the field beside the road
+// and not under it, and wall boxes that follow the bend within their
+// tolerance and leave no gap between them.
 #include "track/LapRoad.h"
 #include "track/RoadLine.h"
 #include "track/RoadMesh.h"
@@ -93,6 +94,54 @@ TEST(RoadMeshTest, StripEdgesKeepTheirOffsetAndWallBoxesFollowTheBendWithoutGaps
                 const Vec3 nalong(static_cast<float>(std::sin(nyaw)), 0, static_cast<float>(std::cos(nyaw)));
                 EXPECT_GT(glm::dot(end - n.centre, nalong), -n.length * 0.5f) << i;
             }
+        }
+    }
+}
+
+// How many triangles of `m` cover the point (x, z) seen from above.
+int cover(const MeshData& m, float x, float z) {
+    int n = 0;
+    for (size_t t = 0; t < m.indices.size(); t += 3) {
+        const Vec3 a = m.vertices[m.indices[t]].position, b = m.vertices[m.indices[t + 1]].position,
+                   c = m.vertices[m.indices[t + 2]].position;
+        auto side = [&](Vec3 p, Vec3 q) { return (q.x - p.x) * (z - p.z) - (q.z - p.z) * (x - p.x); };
+        const float d0 = side(a, b), d1 = side(b, c), d2 = side(c, a);
+        n += (d0 >= 0 && d1 >= 0 && d2 >= 0) || (d0 <= 0 && d1 <= 0 && d2 <= 0);
+    }
+    return n;
+}
+
+TEST(RoadMeshTest, TheFieldLiesBesideTheRoadAndTheKerbsNotUnderThemAndLeavesNoCrack) {
+    // As a race tile makes them: cross-sections thinned to what the bend needs.
+    struct Case {
+        const char* name;
+        std::vector<Vec2> points;
+        size_t mostRoadTriangles;
+    };
+    const Case cases[] = {{"straight", {{-250, 0}, {-225, 0}, {225, 0}, {250, 0}}, 2}, {"bend", kBend, 120}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RoadLine line(c.points);
+        const RoadSpan span{-250, 250, 2, 0.05f, 15.4f};
+        const MeshData road = roadStrip(line, span, -9, 9, 0.01f, 12.5f);
+        MeshData kerbs = roadStrip(line, span, 9, 10.4f, 0.015f, 8, true);
+        appendMesh(kerbs, roadStrip(line, span, -10.4f, -9, 0.015f, 8, true));
+        MeshData field = roadsideGround(line, span, 10.4f, 700, 0);
+        appendMesh(field, roadsideGround(line, span, -10.4f, -700, 0));
+        EXPECT_LE(road.indices.size() / 3, c.mostRoadTriangles) << "a straight stretch needs no cross-sections";
+        // Every point of the tile lies on exactly one of them: no field under
+        // the road, no crack where the field meets the kerbs.
+        int bad = 0;
+        for (float x = -249.31f; x < 250; x += 3.7f)
+            for (float z = -699.17f; z < 700; z += std::fabs(z) < 40 ? 0.173f : 9.1f) {
+                const int n = cover(road, x, z) + cover(kerbs, x, z) + cover(field, x, z);
+                if (n != 1 && ++bad < 5) ADD_FAILURE() << n << " surfaces at x " << x << ", z " << z;
+            }
+        EXPECT_EQ(bad, 0);
+        // The thinned edges still follow the bend.
+        for (size_t i = 0; i < road.vertices.size(); i += 2) {
+            const float x = (road.vertices[i].position.x + road.vertices[i + 1].position.x) * 0.5f;
+            EXPECT_NEAR((road.vertices[i].position.z + road.vertices[i + 1].position.z) * 0.5f, line.z(x), 0.06f);
         }
     }
 }

@@ -9,6 +9,7 @@
 #include "menus/MainPanel.h"
 #include "menus/Menu.h"
 #include "menus/PauseMenuScript.h"
+#include "menus/RecordsCard.h"
 #include "menus/RunAgain.h"
 #include "menus/TapPlayScript.h"
 #include "menus/VolumeScripts.h"
@@ -53,6 +54,11 @@ void registerMenuTypes(TypeRegistry& r) {
     r.add<GateCountText>("GateCountText")
         .field("countText", &GateCountText::countText)
         .field("gates", &GateCountText::gates);
+    r.add<RecordsCard>("RecordsCard")
+        .field("panel", &RecordsCard::panel)
+        .field("times", &RecordsCard::times)
+        .handler("RecordsOn", &RecordsCard::RecordsOn)
+        .handler("RecordsOff", &RecordsCard::RecordsOff);
 }
 
 }  // namespace lap

@@ -83,7 +83,11 @@ void registerPhysicsTypes(TypeRegistry& r) {
         .field("lookAhead", &AiVehicleController::lookAhead)
         .field("lane", &AiVehicleController::lane)
         .field("cornerGrip", &AiVehicleController::cornerGrip)
-        .field("brakeDecel", &AiVehicleController::brakeDecel);
+        .field("brakeDecel", &AiVehicleController::brakeDecel)
+        .field("lineWidth", &AiVehicleController::lineWidth)
+        .field("consistency", &AiVehicleController::consistency)
+        .field("defend", &AiVehicleController::defend)
+        .field("seed", &AiVehicleController::seed);
     r.add<AiRoute>("AiRoute").field("isDefault", &AiRoute::isDefault).field("loop", &AiRoute::loop);
 
     // Without a target the camera follows the object tagged "Player".

@@ -13,6 +13,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ResolutionSwitch.h"
+#include "platform/ui/SettingSwitch.h"
 #include "platform/ui/Text.h"
 
 #include <nlohmann/json.hpp>
@@ -111,6 +112,11 @@ void registerPlatformTypes(TypeRegistry& r) {
     r.add<ResolutionSwitch>("ResolutionSwitch")
         .field("label", &ResolutionSwitch::label)
         .handler("Toggle", &ResolutionSwitch::Toggle);
+    r.add<SettingSwitch>("SettingSwitch")
+        .field("label", &SettingSwitch::label)
+        .field("key", &SettingSwitch::key)
+        .field("choices", &SettingSwitch::choices)
+        .handler("Toggle", &SettingSwitch::Toggle);
     r.add<Button>("Button").field("onClick", &Button::onClick).field("interactable", &Button::interactable);
     r.add<RectTransform>("RectTransform")
         .setter("anchorMin", &setVec2<&RectTransform::anchorMin>)

@@ -3,12 +3,14 @@
 #include "race/ChessTrig.h"
 #include "race/ChessingScript.h"
 #include "race/EnemyCanvas.h"
+#include "race/GhostCar.h"
 #include "race/InfinityLoopAddScript.h"
 #include "race/LapCollider.h"
 #include "race/LapColliderEnemy.h"
 #include "race/LapManagerScript.h"
 #include "race/CarRescue.h"
 #include "race/RaceCountdown.h"
+#include "race/RaceField.h"
 #include "race/RaceRecord.h"
 #include "race/RespawnMarkers.h"
 #include "race/RaceRoad.h"
@@ -66,6 +68,22 @@ void registerRaceTypes(TypeRegistry& r) {
         .field("placed", &RaceRoad::placed, Need::Optional)
         .field("placedGroups", &RaceRoad::placedGroups, Need::Optional)
         .field("routeStep", &RaceRoad::routeStep);
+    r.add<RaceField>("RaceField")
+        .field("player", &RaceField::player)
+        .field("rivals", &RaceField::rivals)
+        .field("topSpeed", &RaceField::topSpeed)
+        .field("cornerGrip", &RaceField::cornerGrip)
+        .field("brakeDecel", &RaceField::brakeDecel)
+        .field("topShare", &RaceField::topShare)
+        .field("gripShare", &RaceField::gripShare)
+        .field("brakeShare", &RaceField::brakeShare)
+        .field("spread", &RaceField::spread)
+        .field("gridFront", &RaceField::gridFront)
+        .field("rowSpacing", &RaceField::rowSpacing)
+        .field("stagger", &RaceField::stagger)
+        .field("columnOffset", &RaceField::columnOffset)
+        .field("playerFrom", &RaceField::playerFrom)
+        .field("gridShake", &RaceField::gridShake);
     r.add<RunOffDrag>("RunOffDrag")
         .field("road", &RunOffDrag::road)
         .field("drag", &RunOffDrag::drag)
@@ -98,14 +116,27 @@ void registerRaceTypes(TypeRegistry& r) {
         .field("spacing", &RespawnMarkers::spacing)
         .field("zoneWidth", &RespawnMarkers::zoneWidth)
         .field("height", &RespawnMarkers::height);
-    r.add<RaceRecord>("RaceRecord").field("outcome", &RaceRecord::outcome).field("placing", &RaceRecord::placing);
+    r.add<RaceRecord>("RaceRecord")
+        .field("outcome", &RaceRecord::outcome)
+        .field("placing", &RaceRecord::placing)
+        .field("clockText", &RaceRecord::clockText, Need::Optional)
+        .field("bestText", &RaceRecord::bestText, Need::Optional);
+    r.add<GhostCar>("GhostCar")
+        .field("record", &GhostCar::record)
+        .field("model", &GhostCar::model)
+        .field("alpha", &GhostCar::alpha)
+        .field("tint", &GhostCar::tint)
+        .field("hideMetres", &GhostCar::hideMetres)
+        .field("fadeMetres", &GhostCar::fadeMetres);
     r.add<RaceSummary>("RaceSummary")
         .field("timeText", &RaceSummary::timeText, Need::Optional)
         .field("placeText", &RaceSummary::placeText, Need::Optional)
         .field("pointsText", &RaceSummary::pointsText, Need::Optional)
+        .field("sublineText", &RaceSummary::sublineText, Need::Optional)
+        .field("recordText", &RaceSummary::recordText, Need::Optional)
+        .field("gapText", &RaceSummary::gapText, Need::Optional)
         .field("lapsText", &RaceSummary::lapsText, Need::Optional)
-        .field("lossLineText", &RaceSummary::lossLineText, Need::Optional)
-        .field("sublineText", &RaceSummary::sublineText, Need::Optional);
+        .field("lossLineText", &RaceSummary::lossLineText, Need::Optional);
 }
 
 }  // namespace lap

@@ -29,6 +29,7 @@ void registerTrackTypes(TypeRegistry& r) {
         .field("wallHeight", &RoadTile::wallHeight)
         .field("wallThickness", &RoadTile::wallThickness)
         .field("road", &RoadTile::road)
+        .field("ground", &RoadTile::ground, Need::Optional)
         .field("wallColor", &RoadTile::wallColor);
 }
 

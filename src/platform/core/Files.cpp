@@ -1,4 +1,5 @@
-// The size is checked before reading, so an oversized file is never loaded.
+// The size is checked before reading, so an oversized file is never loaded, and
+// the kind of file before opening, so a FIFO never stalls the game.
 #include "platform/core/Files.h"
 
 #include <fstream>
@@ -8,6 +9,12 @@ namespace lap {
 
 bool readWholeFile(const std::filesystem::path& file, std::size_t maxBytes, std::string& out, std::string& error) {
     std::error_code ec;
+    // Only a regular file is opened: opening a FIFO waits for a writer that may never come.
+    if (!std::filesystem::is_regular_file(file, ec)) {
+        error = std::filesystem::exists(file, ec) ? file.string() + " is not a regular file"
+                                                  : "cannot read " + file.string();
+        return false;
+    }
     auto size = std::filesystem::file_size(file, ec);
     std::ifstream in(file, std::ios::binary);
     if (ec || !in) {

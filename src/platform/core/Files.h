@@ -8,7 +8,8 @@
 
 namespace lap {
 
-// False with a one-sentence reason ("cannot read x", "x is larger than 64 MB").
+// False with a one-sentence reason ("cannot read x", "x is larger than 64 MB",
+// "x is not a regular file": a FIFO, a socket or a device is never opened).
 bool readWholeFile(const std::filesystem::path& file, std::size_t maxBytes, std::string& out, std::string& error);
 
 }  // namespace lap

@@ -7,6 +7,7 @@ namespace lap {
 
 std::filesystem::path Paths::content;
 std::filesystem::path Paths::data;
+bool Paths::dataReadOnly = false;
 
 std::filesystem::path Paths::defaultDataDir() {
     // A relative XDG_DATA_HOME is invalid and ignored: it would put progress

@@ -2,10 +2,13 @@
 // this frame, fed from SDL events or from a headless script.
 #pragma once
 
+#include "platform/input/Rumble.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace lap {
 
@@ -69,8 +72,21 @@ public:
 
     // A computer driver steers the player's car while this is on (scripts, demos).
     bool autodrive = false;
+    // Asks for a rumble in the player's hands; the platform plays it (or not:
+    // no device, switched off, a headless run) and takes it at its next input step.
+    void rumble(Jolt jolt) {
+        if (jolts_.size() < kMostJolts) jolts_.push_back(jolt);  // none taken (headless): a few kept
+    }
+    const std::vector<Jolt>& jolts() const { return jolts_; }
+    void clearJolts() { jolts_.clear(); }
+
+    // Tilting the phone steers (the player chose it and there is an
+    // accelerometer): the touch steering buttons step aside, GO and BRAKE stay.
+    bool tiltSteering = false;
 
 private:
+    static constexpr size_t kMostJolts = 8;
+    std::vector<Jolt> jolts_;
     std::array<bool, kKeyCount> held_{};
     std::array<bool, kKeyCount> wentDown_{};
 };

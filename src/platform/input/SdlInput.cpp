@@ -66,13 +66,21 @@ DriveInput padDrive(const PadReading& p) {
 }
 
 SdlInput::~SdlInput() {
+    if (haptic_) SDL_HapticClose(haptic_);
+    if (hapticTried_) SDL_QuitSubSystem(SDL_INIT_HAPTIC);
     for (auto* p : pads_) SDL_GameControllerClose(p);
+    if (accelerometer_) SDL_SensorClose(accelerometer_);
+    if (sensors_) SDL_QuitSubSystem(SDL_INIT_SENSOR);
     if (started_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
 void SdlInput::start() {
     if (started_) return;
     started_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    sensors_ = SDL_InitSubSystem(SDL_INIT_SENSOR) == 0;
+    for (int i = 0; sensors_ && i < SDL_NumSensors() && !accelerometer_; ++i)
+        if (SDL_SensorGetDeviceType(i) == SDL_SENSOR_ACCEL && (accelerometer_ = SDL_SensorOpen(i)))
+            accelerometerId_ = SDL_SensorGetInstanceID(accelerometer_);
     // Touches are reported as touches only; the mouse is the mouse.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -131,6 +139,10 @@ void SdlInput::handle(const SDL_Event& e, Input& input, float ppp, int pixelW, i
                     break;
                 }
             break;
+        case SDL_SENSORUPDATE:
+            if (e.sensor.which == accelerometerId_ && accelerometerId_ >= 0)
+                tilt_.reading(e.sensor.data[0], e.sensor.data[1], e.sensor.data[2]);
+            break;
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP:
             if (e.cbutton.button == SDL_CONTROLLER_BUTTON_START)
@@ -163,7 +175,36 @@ void SdlInput::endFrame(Input& input) {
         total.brake = std::max(total.brake, d.brake);
         total.steer = std::clamp(total.steer + d.steer, -1.0f, 1.0f);
     }
+    if (tiltOn_) total.steer = std::clamp(total.steer + tilt_.steer(), -1.0f, 1.0f);
     input.extraDrive = total;
+    if (rumbleOn_)
+        for (Jolt j : input.jolts()) rumble(pulseFor(j));
+    input.clearJolts();
+}
+
+int SdlInput::rumble(const RumblePulse& p) {
+    auto motor = [](float s) { return static_cast<Uint16>(std::clamp(s, 0.0f, 1.0f) * 65535); };
+    const Uint32 ms = static_cast<Uint32>(std::max(p.milliseconds, 0));
+    int reached = 0;
+    for (auto* pad : pads_) reached += SDL_GameControllerRumble(pad, motor(p.low), motor(p.high), ms) == 0;
+    if (!pads_.empty()) return reached;
+    // No pad: the phone's own vibrator, SDL's haptic device (opened once, on first need).
+    if (!hapticTried_) {
+        hapticTried_ = true;
+        if (SDL_InitSubSystem(SDL_INIT_HAPTIC) == 0 && SDL_NumHaptics() > 0 && (haptic_ = SDL_HapticOpen(0)) &&
+            (SDL_HapticRumbleSupported(haptic_) != SDL_TRUE || SDL_HapticRumbleInit(haptic_) != 0)) {
+            SDL_HapticClose(haptic_);
+            haptic_ = nullptr;
+        }
+    }
+    if (haptic_ && SDL_HapticRumblePlay(haptic_, std::max(p.low, p.high), ms) == 0) ++reached;
+    return reached;
+}
+
+bool SdlInput::setTiltSteering(bool chosen, bool recentre) {
+    tiltOn_ = chosen && accelerometerId_ >= 0;
+    if (recentre) tilt_.recentre();
+    return tiltOn_;
 }
 
 }  // namespace lap

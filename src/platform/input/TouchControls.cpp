@@ -5,8 +5,21 @@
 
 namespace lap {
 
-TouchLayout touchLayout(float width, float height, float scale) {
-    const float size = 150 * scale, gap = 24 * scale, margin = 36 * scale;
+TouchLayout touchLayout(float width, float height, float scale, float pixelsPerMm) {
+    float size = 150 * scale, gap = 24 * scale, margin = 36 * scale;
+    if (pixelsPerMm > 0) {
+        size = kTouchButtonMm * pixelsPerMm;
+        gap = kTouchGapMm * pixelsPerMm;
+        margin = kTouchMarginMm * pixelsPerMm;
+        // Both pairs and a third of the width between them, under half the height.
+        const float across = 4 * size + 2 * gap + 2 * margin,
+                    fit = std::min(width / (across * 1.5f), height * 0.45f / (size + margin));
+        if (fit < 1) {
+            size *= fit;
+            gap *= fit;
+            margin *= fit;
+        }
+    }
     const float top = height - margin - size;
     TouchLayout l;
     l.buttons[static_cast<size_t>(TouchButton::SteerLeft)] = {margin, top, size, size};

@@ -23,9 +23,15 @@ struct TouchLayout {
     const ScreenRect& operator[](TouchButton b) const { return buttons[static_cast<size_t>(b)]; }
 };
 
-// The buttons for a picture of `width` x `height` pixels, where `scale` is
-// pixels per unit of the 1280x720 reference layout.
-TouchLayout touchLayout(float width, float height, float scale);
+// Thumb-sized on any phone: the buttons' side, the gap between the two of a
+// pair and the margin to the screen's edges, in millimetres.
+inline constexpr float kTouchButtonMm = 14, kTouchGapMm = 2.5f, kTouchMarginMm = 5;
+
+// The buttons for a picture of `width` x `height` pixels. With the display's
+// `pixelsPerMm` they are sized and placed in millimetres (smaller only where
+// they would not fit); without it (0: the display does not say) in units of the
+// 1280x720 reference layout, `scale` pixels each.
+TouchLayout touchLayout(float width, float height, float scale, float pixelsPerMm = 0);
 // What the held pointers press, as driving input.
 DriveInput touchDrive(const TouchLayout& layout, const std::vector<Pointer>& held);
 // Which buttons are held, for drawing them pressed.

@@ -9,6 +9,7 @@ namespace lap {
 
 void Renderer::drawRect(float x, float y, float w, float h, const Color& color, const TextureHandle* tex, Vec4 uv) {
     if (w <= 0 || h <= 0 || color.a <= 0) return;
+    if (countingLayers_) stats_.fragments.layers += centresIn(x, x + w, width_) * centresIn(y, y + h, height_);
     unsigned id = tex && tex->id ? tex->id : texture("white").id;
     // Quads are kept in one buffer for the whole layer; a texture change only starts a new batch.
     if (uiBatches_.empty() || uiBatches_.back().texture != id)

@@ -4,10 +4,9 @@
 
 #include <glm/gtc/constants.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 namespace lap {
 
@@ -237,46 +236,80 @@ MeshData makeLowDetailMesh(std::string_view name) {
     return makeBuiltinMesh(name);
 }
 
+namespace {
+
+// The next word of `line` (words part at spaces and tabs), taken off its front;
+// empty at the end of the line.
+std::string_view nextWord(std::string_view& line) {
+    const size_t begin = line.find_first_not_of(" \t\r");
+    if (begin == std::string_view::npos) {
+        line = {};
+        return {};
+    }
+    const size_t end = std::min(line.find_first_of(" \t\r", begin), line.size());
+    const std::string_view word = line.substr(begin, end - begin);
+    line.remove_prefix(end);
+    return word;
+}
+
+bool nextNumber(std::string_view& line, float& v) {
+    std::string_view w = nextWord(line);
+    if (!w.empty() && w[0] == '+') w.remove_prefix(1);
+    const auto r = std::from_chars(w.data(), w.data() + w.size(), v);
+    return !w.empty() && r.ec == std::errc() && r.ptr == w.data() + w.size() && std::isfinite(v);
+}
+
+}  // namespace
+
+// The text is read in place, a line at a time, and every list is checked against
+// its limit before it grows: one line of a huge face allocates no more than a
+// file of small ones may.
 bool parseObjMesh(std::string_view text, MeshData& out, std::string& error) {
     std::vector<Vec3> pos, nor;
     std::vector<Vec2> uvs;
+    std::vector<uint32_t> corners;
     MeshData m;
-    std::istringstream in{std::string(text)};
-    std::string line;
     int lineNo = 0;
     auto bad = [&](const std::string& why) {
         error = "line " + std::to_string(lineNo) + ": " + why;
         return false;
     };
-    while (std::getline(in, line)) {
+    const std::string tooLarge = "the mesh has more than " + std::to_string(kMaxObjVertices) + " vertices";
+    while (!text.empty()) {
         ++lineNo;
-        std::istringstream ls(line);
-        std::string tag;
-        if (!(ls >> tag) || tag[0] == '#') continue;
+        const size_t newline = std::min(text.find('\n'), text.size());
+        std::string_view line = text.substr(0, newline);
+        text.remove_prefix(std::min(newline + 1, text.size()));
+        const std::string_view tag = nextWord(line);
+        if (tag.empty() || tag[0] == '#') continue;
         if (tag == "v" || tag == "vn") {
             Vec3 p;
-            if (!(ls >> p.x >> p.y >> p.z) || !std::isfinite(p.x + p.y + p.z)) return bad("expected three numbers");
+            if (!nextNumber(line, p.x) || !nextNumber(line, p.y) || !nextNumber(line, p.z))
+                return bad("expected three numbers");
             p.z = -p.z;  // right-handed file, left-handed game
-            (tag == "v" ? pos : nor).push_back(p);
+            auto& list = tag == "v" ? pos : nor;
+            if (list.size() >= kMaxObjVertices) return bad(tooLarge);
+            list.push_back(p);
         } else if (tag == "vt") {
             Vec2 t;
-            if (!(ls >> t.x >> t.y) || !std::isfinite(t.x + t.y)) return bad("expected two numbers");
+            if (!nextNumber(line, t.x) || !nextNumber(line, t.y)) return bad("expected two numbers");
+            if (uvs.size() >= kMaxObjVertices) return bad(tooLarge);
             uvs.push_back(t);
         } else if (tag == "f") {
-            std::vector<uint32_t> corners;
-            std::string c;
-            while (ls >> c) {
+            corners.clear();
+            for (std::string_view c = nextWord(line); !c.empty(); c = nextWord(line)) {
                 int idx[3] = {0, 0, 0};
                 size_t start = 0;
                 for (int k = 0; k < 3 && start <= c.size(); ++k) {
                     size_t slash = c.find('/', start);
-                    std::string_view part(c.data() + start, (slash == std::string::npos ? c.size() : slash) - start);
+                    std::string_view part =
+                        c.substr(start, (slash == std::string_view::npos ? c.size() : slash) - start);
                     if (!part.empty()) {
                         auto r = std::from_chars(part.data(), part.data() + part.size(), idx[k]);
                         if (r.ec != std::errc() || r.ptr != part.data() + part.size())
-                            return bad("bad face corner " + c);
+                            return bad("bad face corner " + std::string(c));
                     }
-                    if (slash == std::string::npos) break;
+                    if (slash == std::string_view::npos) break;
                     start = slash + 1;
                 }
                 auto fix = [](int i, size_t n) { return i < 0 ? static_cast<int>(n) + i : i - 1; };
@@ -284,7 +317,8 @@ bool parseObjMesh(std::string_view text, MeshData& out, std::string& error) {
                     ni = idx[2] ? fix(idx[2], nor.size()) : -1;
                 if (idx[0] == 0 || pi < 0 || pi >= static_cast<int>(pos.size()) || ti >= static_cast<int>(uvs.size()) ||
                     ni >= static_cast<int>(nor.size()) || (idx[1] && ti < 0) || (idx[2] && ni < 0))
-                    return bad("face corner " + c + " points past the list");
+                    return bad("face corner " + std::string(c) + " points past the list");
+                if (m.vertices.size() >= kMaxObjVertices) return bad(tooLarge);
                 Vertex v{pos[static_cast<size_t>(pi)], ni >= 0 ? nor[static_cast<size_t>(ni)] : Vec3(0),
                          ti >= 0 ? uvs[static_cast<size_t>(ti)] : Vec2(0)};
                 m.vertices.push_back(v);
@@ -302,7 +336,6 @@ bool parseObjMesh(std::string_view text, MeshData& out, std::string& error) {
                         if (m.vertices[k].normal == Vec3(0)) m.vertices[k].normal = glm::normalize(fn);
             }
         }
-        if (m.vertices.size() > 4'000'000) return bad("the mesh is too large");
     }
     if (m.indices.empty()) {
         error = "the file has no faces";

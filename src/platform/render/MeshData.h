@@ -39,6 +39,9 @@ MeshData makeBuiltinMesh(std::string_view name);
 bool hasLowDetailMesh(std::string_view name);
 MeshData makeLowDetailMesh(std::string_view name);
 
+// The most vertices an OBJ mesh may make (32 MB of them), and as many of each of
+// its lists of positions, normals and texture coordinates.
+inline constexpr size_t kMaxObjVertices = 1'000'000;
 // Reads an OBJ file (v, vt, vn and polygon f lines; other lines are skipped).
 // OBJ is right-handed, so Z is flipped into the game's frame. False with a
 // one-sentence reason when the file is missing or malformed.

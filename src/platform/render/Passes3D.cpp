@@ -201,8 +201,7 @@ void fillInstance(Instance& in, const Mat4& model, const Material& m) {
 }
 }  // namespace
 
-void Renderer::drawMeshes(Engine& engine, const ViewSetup& v) {
-    Sun sun = sunFor(engine);
+void Renderer::gatherMeshes(Engine& engine, const ViewSetup& v) {
     Mat4 viewProj = v.projection * v.view;
     Frustum frustum(viewProj);
     // Projected size per metre of distance: 1 / tan(half the vertical field of view).
@@ -273,13 +272,27 @@ void Renderer::drawMeshes(Engine& engine, const ViewSetup& v) {
     if (total) {
         streamBuffer(instanceVbo_, instanceCapacity_, instances_.data(), instances_.size());
     }
+}
 
+// The solid items (near to far, writing depth) or the see-through ones (far
+// to near, blended, testing depth only).
+void Renderer::drawItems(bool seeThrough, const ViewSetup& v) {
+    const std::vector<DrawItem>& items = seeThrough ? transparentItems_ : opaqueItems_;
+    if (items.empty()) return;
+    Sun sun = sunFor(*engine_);
+    const Mat4 viewProj = v.projection * v.view;
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);
-    glDisable(GL_BLEND);
+    if (seeThrough) {
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+    } else {
+        glDisable(GL_BLEND);
+    }
     const float fogSpan = std::max(v.fogEnd - v.fogStart, 1e-3f);
     int bound = -1;
     auto use = [&](int kind) {
@@ -300,7 +313,7 @@ void Renderer::drawMeshes(Engine& engine, const ViewSetup& v) {
     };
     // Draws the items of one list, whose instances start at `base`, one
     // instanced draw per run of equal program, mesh and texture.
-    auto drawRuns = [&](const std::vector<DrawItem>& items, size_t base) {
+    auto drawRuns = [&](size_t base) {
         size_t i = 0;
         while (i < items.size()) {
             size_t j = i + 1;
@@ -328,21 +341,7 @@ void Renderer::drawMeshes(Engine& engine, const ViewSetup& v) {
             i = j;
         }
     };
-    drawRuns(opaqueItems_, 0);
-    // The sky after the solid things, behind them at the far plane: the depth
-    // test then skips every pixel they cover, which on a phone is most of them.
-    drawSky(v);
-    if (transparentItems_.empty()) {
-        glBindVertexArray(0);
-        return;
-    }
-    bound = -1;
-    glEnable(GL_DEPTH_TEST);
-    glEnable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
-    drawRuns(transparentItems_, opaqueItems_.size());
+    drawRuns(seeThrough ? opaqueItems_.size() : 0);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glBindVertexArray(0);

@@ -7,12 +7,14 @@
 #include "platform/render/StbImage.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace lap {
 
-// Turns the stencil counts of the bound target into stats_.fragments: each of
-// the eight bits adds its value into red where it is set, and red is read back.
-void Renderer::countFragments(int width, int height) {
+// Reads the stencil counts of the bound target: each of the eight bits adds its
+// value into red where it is set, and red is read back. The colour is lost; the
+// depth and the stencil are kept, so the frame's passes go on counting.
+bool Renderer::countStencil(int width, int height, long long& sum, long long& overdrawn) {
     std::string error;
     if (!count_.id) {
         startProgram(count_, glsl::kCountVs, glsl::kCountFs);
@@ -23,7 +25,7 @@ void Renderer::countFragments(int width, int height) {
     }
     if (!count_.id) {
         logOnce("fragments cannot be counted: " + error);
-        return;
+        return false;
     }
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -41,17 +43,22 @@ void Renderer::countFragments(int width, int height) {
     }
     glBindVertexArray(0);
     glDisable(GL_BLEND);
-    glDisable(GL_STENCIL_TEST);
-    std::vector<uint8_t> px(static_cast<size_t>(width) * height * 4);
+    countBuffer_.resize(static_cast<size_t>(width) * height * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-    long long sum = 0, over = 0;
-    for (size_t i = 0; i < px.size(); i += 4) {
-        sum += px[i];
-        over += px[i] > 1;
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, countBuffer_.data());
+    sum = overdrawn = 0;
+    for (size_t i = 0; i < countBuffer_.size(); i += 4) {
+        sum += countBuffer_[i];
+        overdrawn += countBuffer_[i] > 1;
     }
-    stats_.fragments = sum;
-    stats_.pixelsOverdrawn = over;
+    return true;
+}
+
+// How many pixel centres the span a..b covers within 0..size: the pixels a
+// rectangle's fragments fall on.
+long long Renderer::centresIn(float a, float b, int size) {
+    auto first = [&](float e) { return std::clamp(static_cast<long long>(std::ceil(e - 0.5f)), 0LL, (long long)size); };
+    return std::max(0LL, first(b) - first(a));
 }
 
 Screenshot Renderer::readPixels() const {

@@ -139,6 +139,8 @@ bool Renderer::init(std::string& error) {
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(4 * sizeof(float)));
     glBindVertexArray(0);
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &screenFbo_);
+    driverStatistics_ = epoxy_has_gl_extension("GL_ARB_pipeline_statistics_query");
+    if (driverStatistics_) glGenQueries(1, &fragmentQuery_);
     ready_ = true;
     return true;
 }
@@ -169,6 +171,9 @@ void Renderer::shutdown() {
     glDeleteBuffers(1, &dynVbo_);
     glDeleteVertexArrays(1, &uiVao_);
     glDeleteBuffers(1, &uiVbo_);
+    if (fragmentQuery_) glDeleteQueries(1, &fragmentQuery_);
+    fragmentQuery_ = 0;
+    driverStatistics_ = false;
     ready_ = false;
 }
 
@@ -218,12 +223,19 @@ bool Renderer::bindTarget(int width, int height) {
 void Renderer::renderFrame(Engine& engine) {
     engine_ = &engine;
     stats_ = RenderStats{};
-    for (RenderLayer* l : layers_) l->prepare(*this, engine);
+    stats_.pictureWidth = width_;
+    stats_.pictureHeight = height_;
+    bool covered = false;  // a layer hides the whole 3D view
+    for (RenderLayer* l : layers_) {
+        l->prepare(*this, engine);
+        covered = covered || l->coversPicture();
+    }
     // The 3D view: straight onto the picture at scale 1, else into the
     // offscreen target (counting needs its stencil too).
     int w3 = width_, h3 = height_;
-    bool target = scale_ < 0.999f || forceOffscreen_ || countFragments_;
-    if (scale_ < 0.999f) {
+    const bool scaled = scale_ < 0.999f;
+    bool target = scaled || forceOffscreen_ || countFragments_;
+    if (scaled) {
         w3 = std::max(1, static_cast<int>(std::lround(static_cast<float>(width_) * scale_)));
         h3 = std::max(1, static_cast<int>(std::lround(static_cast<float>(height_) * scale_)));
     }
@@ -240,28 +252,75 @@ void Renderer::renderFrame(Engine& engine) {
     glClearColor(v.fog.r, v.fog.g, v.fog.b, 1);
     glClearDepthf(1.0f);
     GLbitfield clear = GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT;
-    const bool counting = countFragments_ && target;
+    bool counting = countFragments_ && target;
+    const bool driverCounting = countFragments_ && driverStatistics_;
+    stats_.driverCounted = driverCounting;
+    auto restartStencil = [&] {
+        glEnable(GL_STENCIL_TEST);
+        glStencilFunc(GL_ALWAYS, 0, 0xFF);
+        glStencilOp(GL_KEEP, countPastDepthOnly_ ? GL_KEEP : GL_INCR, GL_INCR);
+    };
     if (counting) {
         glStencilMask(0xFF);
         glClearStencil(0);
         clear |= GL_STENCIL_BUFFER_BIT;
-        glEnable(GL_STENCIL_TEST);
-        glStencilFunc(GL_ALWAYS, 0, 0xFF);
-        glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
+        restartStencil();
     }
     glClear(clear);
-    drawMeshes(engine, v);
-    drawLines(engine, v);
-    drawParticles(engine, v);
-    if (counting) countFragments(w3, h3);
+    // One pass of the frame, counted when counting is on: by the driver's
+    // counter around it, and by the stencil's growth over it (3D passes).
+    long long counted = 0;
+    auto pass = [&](long long FragmentCounts::*slot, bool in3D, auto&& draw) {
+        if (driverCounting) glBeginQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB, fragmentQuery_);
+        draw();
+        if (driverCounting) {
+            glEndQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB);
+            GLuint n = 0;
+            glGetQueryObjectuiv(fragmentQuery_, GL_QUERY_RESULT, &n);
+            stats_.driverFragments.*slot += n;
+        }
+        if (counting && in3D) {
+            long long sum = 0, over = 0;
+            counting = countStencil(w3, h3, sum, over);
+            if (counting) {
+                stats_.fragments.*slot += sum - counted;
+                stats_.pixelsOverdrawn = over;
+                counted = sum;
+                restartStencil();
+            }
+        }
+    };
+    if (!covered) {
+        gatherMeshes(engine, v);
+        pass(&FragmentCounts::solid, true, [&] { drawItems(false, v); });
+        // The sky after the solid things, behind them at the far plane.
+        pass(&FragmentCounts::sky, true, [&] { drawSky(v); });
+        pass(&FragmentCounts::seeThrough, true, [&] { drawItems(true, v); });
+        pass(&FragmentCounts::effects, true, [&] {
+            drawLines(engine, v);
+            drawParticles(engine, v);
+        });
+    }
+    glDisable(GL_STENCIL_TEST);
     if (target) {
         // Depth and stencil are done with: a tiling GPU need not write them out.
         const GLenum spent[] = {GL_DEPTH_ATTACHMENT, GL_STENCIL_ATTACHMENT};
         glInvalidateFramebuffer(GL_FRAMEBUFFER, 2, spent);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, targetFbo_);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(screenFbo_));
-        glBlitFramebuffer(0, 0, w3, h3, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT,
-                          w3 == width_ && h3 == height_ ? GL_NEAREST : GL_LINEAR);
+        auto blit = [&] {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, targetFbo_);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(screenFbo_));
+            glBlitFramebuffer(0, 0, w3, h3, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT,
+                              w3 == width_ && h3 == height_ ? GL_NEAREST : GL_LINEAR);
+        };
+        // Only a stretch the frame needs counts, not one that counting itself asked for.
+        if (covered) {
+            // Nothing of the view shows: no stretch.
+        } else if (scaled || forceOffscreen_) {
+            pass(&FragmentCounts::upscale, false, blit);
+            if (countFragments_) stats_.fragments.upscale = static_cast<long long>(width_) * height_;
+        } else {
+            blit();
+        }
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screenFbo_));
         glViewport(0, 0, width_, height_);
     }
@@ -270,10 +329,14 @@ void Renderer::renderFrame(Engine& engine) {
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    for (RenderLayer* l : layers_) {
-        l->draw2D(*this, engine);
-        flush2D();
-    }
+    countingLayers_ = countFragments_;
+    pass(&FragmentCounts::layers, false, [&] {
+        for (RenderLayer* l : layers_) {
+            l->draw2D(*this, engine);
+            flush2D();
+        }
+    });
+    countingLayers_ = false;
     glDisable(GL_BLEND);
 }
 

@@ -37,7 +37,24 @@ public:
     // Before the frame's first draw: the place to upload textures, which with
     // a threaded GL driver waits for everything queued before it.
     virtual void prepare(Renderer& /*renderer*/, Engine& /*engine*/) {}
+    // True when, after prepare(), this frame's draw2D() paints every pixel of
+    // the picture opaquely: nothing under it can show, so the 3D view is not drawn.
+    virtual bool coversPicture() const { return false; }
     virtual void draw2D(Renderer& renderer, Engine& engine) = 0;
+};
+
+// Fragment-shader runs of one frame, pass by pass, counted as a GPU runs
+// them: every fragment a triangle covers, hidden or not (a fragment the depth
+// test rejects still costs its share before it is dropped).
+struct FragmentCounts {
+    long long solid = 0;       // the solid meshes
+    long long sky = 0;         // the sky, behind them
+    long long seeThrough = 0;  // see-through meshes
+    long long effects = 0;     // diagnostic lines and particles
+    long long upscale = 0;     // stretching a scaled 3D view onto the picture
+    long long layers = 0;      // the 2D layers (the UI)
+    long long total() const { return solid + sky + seeThrough + effects + upscale + layers; }
+    long long view() const { return solid + sky + seeThrough + effects; }
 };
 
 struct RenderStats {
@@ -46,13 +63,22 @@ struct RenderStats {
     int drawCalls = 0;
     int triangles = 0;  // mesh triangles submitted (before back faces are culled)
     int particles = 0;
-    int viewWidth = 0, viewHeight = 0;  // pixels of the 3D view (the offscreen target when scaled)
-    // With fragment counting on: fragment-shader runs of the 3D view (each one
-    // passed the depth test), to set against its viewWidth x viewHeight pixels.
-    long long fragments = 0;
-    long long pixelsOverdrawn = 0;  // pixels shaded more than once
-    double fragmentsPerPixel() const {
-        return viewWidth > 0 && viewHeight > 0 ? static_cast<double>(fragments) / (double(viewWidth) * viewHeight) : 0;
+    int viewWidth = 0, viewHeight = 0;        // pixels of the 3D view (the offscreen target when scaled)
+    int pictureWidth = 0, pictureHeight = 0;  // pixels of the whole picture
+    // With fragment counting on. The renderer's own count: the 3D passes by
+    // the stencil, the stretch and the 2D quads by the pixels they cover.
+    FragmentCounts fragments;
+    // The driver's own statistics counter on the same passes, where it has
+    // one (a desktop GL context with pipeline statistics queries).
+    FragmentCounts driverFragments;
+    bool driverCounted = false;
+    long long pixelsOverdrawn = 0;  // pixels of the 3D view that more than one fragment covered
+    // All fragments of the frame (3D, stretch and UI) per pixel of the picture.
+    double fragmentsPerPixel() const { return perPixel(fragments.total()); }
+    double driverFragmentsPerPixel() const { return perPixel(driverFragments.total()); }
+    double perPixel(long long n) const {
+        return pictureWidth > 0 && pictureHeight > 0 ? static_cast<double>(n) / (double(pictureWidth) * pictureHeight)
+                                                     : 0;
     }
 };
 
@@ -99,9 +125,14 @@ public:
     float renderScale() const { return scale_; }
     // Draw the 3D view through the offscreen target even at scale 1 (tests).
     void setForceOffscreen(bool on) { forceOffscreen_ = on; }
-    // Counts the fragment-shader runs of the 3D view into stats() (benchmarks and
-    // tests; the counting frame's 3D picture is replaced by the count).
-    void setCountFragments(bool on) { countFragments_ = on; }
+    // Counts the fragment-shader runs of the frame into stats(), pass by pass
+    // (benchmarks and tests; the counting frame's 3D picture is replaced by
+    // the count). `pastDepthOnly` counts only the 3D fragments that pass the
+    // depth test, the ones the GPU goes on to shade in full.
+    void setCountFragments(bool on, bool pastDepthOnly = false) {
+        countFragments_ = on;
+        countPastDepthOnly_ = pastDepthOnly;
+    }
 
     // Draws the whole frame (3D, then every layer) without presenting it.
     void renderFrame(Engine& engine);
@@ -161,8 +192,11 @@ private:
     ViewSetup viewFor(const Engine& engine);
     void drawSky(const ViewSetup& v);
     bool bindTarget(int width, int height);
-    void countFragments(int width, int height);
-    void drawMeshes(Engine& engine, const ViewSetup& v);
+    // The stencil count of the bound 3D target so far; false if it cannot be counted.
+    bool countStencil(int width, int height, long long& sum, long long& overdrawn);
+    static long long centresIn(float a, float b, int size);
+    void gatherMeshes(Engine& engine, const ViewSetup& v);
+    void drawItems(bool seeThrough, const ViewSetup& v);
     void drawLines(Engine& engine, const ViewSetup& v);
     void drawParticles(Engine& engine, const ViewSetup& v);
     void logOnce(const std::string& line);
@@ -172,7 +206,11 @@ private:
     enum Kind { Matt, Shiny, Unlit };  // the three mesh programs
     Program lit_[3], sky_, flat_, ui_, count_;
     float scale_ = 1;
-    bool forceOffscreen_ = false, countFragments_ = false;
+    bool forceOffscreen_ = false, countFragments_ = false, countPastDepthOnly_ = false;
+    bool countingLayers_ = false;    // the 2D quads add their pixels to stats_.fragments.layers
+    bool driverStatistics_ = false;  // the context has pipeline statistics queries
+    unsigned fragmentQuery_ = 0;
+    std::vector<uint8_t> countBuffer_;
     // The offscreen 3D target: colour texture, depth and stencil (the count).
     unsigned targetFbo_ = 0, targetColor_ = 0, targetDepth_ = 0;
     int targetW_ = 0, targetH_ = 0;

@@ -47,6 +47,24 @@ bool pngSizeOk(const std::string& bytes, const std::filesystem::path& file, std:
 }
 }  // namespace
 
+std::size_t pngTextureBytes(const std::filesystem::path& file) {
+    // The signature, then the IHDR chunk: its length, its name, width and height.
+    char head[24] = {};
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) return 0;  // a FIFO would keep us waiting
+    std::ifstream in(file, std::ios::binary);
+    if (!in.read(head, sizeof head) || std::memcmp(head + 12, "IHDR", 4) != 0) return 0;
+    const auto be32 = [&](int at) {
+        std::size_t v = 0;
+        for (int k = 0; k < 4; ++k) v = v << 8 | static_cast<unsigned char>(head[at + k]);
+        return v;
+    };
+    const std::size_t w = be32(16), h = be32(20), bytes = w * h * 4;
+    if (w > kMaxPngSide || h > kMaxPngSide) return 0;  // refused on its own
+    const bool mipmapped = (w & (w - 1)) == 0 && (h & (h - 1)) == 0;
+    return mipmapped ? bytes + bytes / 3 : bytes;
+}
+
 bool checkPng(const std::filesystem::path& file, bool decode, std::string& error) {
     std::string bytes;
     if (!readWholeFile(file, 64u << 20, bytes, error)) return false;

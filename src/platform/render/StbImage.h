@@ -4,14 +4,20 @@
 
 #include "platform/render/TexturePatterns.h"
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 
 namespace lap {
 
-// The largest side a texture may have, in pixels; larger pictures are refused
+// The largest side a texture may have, in pixels: every OpenGL ES 3.0 phone takes
+// 2048, and one such picture is 16 MB once loaded. Larger pictures are refused
 // from their header, before anything is decoded.
-inline constexpr int kMaxPngSide = 8192;
+inline constexpr int kMaxPngSide = 2048;
+// The memory a PNG takes once loaded as a texture (RGBA, with its mipmaps when
+// its sides are powers of two), from its header; 0 when it is not a PNG the game
+// can use at all.
+std::size_t pngTextureBytes(const std::filesystem::path& file);
 // False with a reason when the file is not a PNG of an allowed size; with
 // `decode`, also when its pixels cannot be decoded (a truncated file).
 bool checkPng(const std::filesystem::path& file, bool decode, std::string& error);

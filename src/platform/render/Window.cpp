@@ -87,9 +87,13 @@ bool Window::open(const WindowOptions& o, std::string& error) {
     // the run, so a window opened again later does not load it afresh.
     static const bool driverPinned = SDL_GL_LoadLibrary(nullptr) == 0;
     (void)driverPinned;
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    auto profile = [](bool desktop) {
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                            desktop ? SDL_GL_CONTEXT_PROFILE_CORE : SDL_GL_CONTEXT_PROFILE_ES);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, desktop ? 4 : 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, desktop ? 5 : 0);
+    };
+    profile(o.desktopGl);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
@@ -106,6 +110,11 @@ bool Window::open(const WindowOptions& o, std::string& error) {
         return false;
     }
     context_ = SDL_GL_CreateContext(window_);
+    if (!context_ && o.desktopGl) {
+        profile(false);
+        context_ = SDL_GL_CreateContext(window_);
+    }
+    profile(false);  // the next window is the game's again
     if (!context_) {
         error = std::string("OpenGL ES 3.0 is not available: ") + SDL_GetError();
         close();
@@ -183,6 +192,13 @@ int Window::pixelHeight() const {
     int w = 0, h = 0;
     if (window_) SDL_GL_GetDrawableSize(window_, &w, &h);
     return h;
+}
+
+float Window::pixelsPerMm() const {
+    float dpi = 0;
+    if (!window_ || SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(window_), &dpi, nullptr, nullptr) != 0) return 0;
+    // Below 50 or above 1000 dots an inch a display is guessing, not measuring.
+    return dpi >= 50 && dpi <= 1000 ? dpi / 25.4f : 0;
 }
 
 float Window::pixelsPerPoint() const {

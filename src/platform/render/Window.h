@@ -16,6 +16,10 @@ struct WindowOptions {
     bool fullscreen = false;
     bool hidden = false;  // tests and benchmarks
     bool vsync = true;    // false: no pacing at all (captures, benchmarks)
+    // A desktop OpenGL core context that runs the same ES 3.00 shaders, for
+    // benchmarks that read the driver's own statistics counters; falls back to
+    // ES 3.0 where there is none.
+    bool desktopGl = false;
     std::string title = "Lapline";
 };
 
@@ -49,6 +53,9 @@ public:
     int pixelHeight() const;
     // Window points to picture pixels, for mouse positions.
     float pixelsPerPoint() const;
+    // Picture pixels per millimetre of the display the window is on; 0 when the
+    // display does not say (SDL's offscreen driver, some virtual displays).
+    float pixelsPerMm() const;
     SDL_Window* sdl() const { return window_; }
 
     static constexpr double kCapSeconds = 1.0 / 60.0;

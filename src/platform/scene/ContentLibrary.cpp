@@ -8,6 +8,7 @@
 #include <cmath>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 namespace lap {
 
@@ -359,6 +360,11 @@ private:
 };
 
 GameObject* LoadSession::instantiate(const std::string& name, GameObject* parent) {
+    // Before the template is even looked up: checking it builds it, one level deeper.
+    if (lib_.nestedTooDeep()) {
+        fail("templates nest deeper than " + std::to_string(lib_.limits().maxTemplateNesting) + " levels");
+        return nullptr;
+    }
     std::vector<ContentError> errs;
     TemplateRef p = lib_.sceneTemplate(name, errs);
     for (auto& e : errs) errors_.push_back(e);
@@ -367,10 +373,6 @@ GameObject* LoadSession::instantiate(const std::string& name, GameObject* parent
         return nullptr;
     }
     auto* jp = static_cast<const JsonTemplate*>(p.get());
-    if (static_cast<int>(lib_.building_.size()) >= lib_.limits().maxTemplateNesting) {
-        fail("templates nest deeper than " + std::to_string(lib_.limits().maxTemplateNesting) + " levels");
-        return nullptr;
-    }
     lib_.building_.push_back(name);
     GameObject* g = jp->build(engine_, parent, errors_, objectCount_);
     lib_.building_.pop_back();
@@ -528,9 +530,19 @@ TemplateRef ContentLibrary::sceneTemplate(const std::string& name, std::vector<C
             errors.push_back({file, "", "", "includes itself"});
             return nullptr;
         }
-    if (auto it = templates_.find(name); it != templates_.end()) return it->second;
+    if (auto it = templates_.find(name); it != templates_.end()) {
+        if (texturesSeen_) texturesSeen_->insert(templateTextures_[name].begin(), templateTextures_[name].end());
+        return it->second;
+    }
     if (auto it = templateErrors_.find(name); it != templateErrors_.end()) {
         errors.insert(errors.end(), it->second.begin(), it->second.end());
+        return nullptr;
+    }
+    // A template reached this deep is not checked (which builds it, and what it
+    // holds, one level deeper still); at a shallower depth it may well be fine.
+    if (nestedTooDeep()) {
+        errors.push_back(
+            {file, "", "", "templates nest deeper than " + std::to_string(limits_.maxTemplateNesting) + " levels"});
         return nullptr;
     }
     std::vector<ContentError> found;
@@ -545,9 +557,14 @@ TemplateRef ContentLibrary::sceneTemplate(const std::string& name, std::vector<C
         // Check it once by building it into a scratch engine.
         Engine scratch;
         size_t count = 0;
+        std::set<std::string> textures;
+        std::set<std::string>* outer = std::exchange(texturesSeen_, &textures);
         building_.push_back(name);
         p->build(scratch, nullptr, found, count);
         building_.pop_back();
+        texturesSeen_ = outer;
+        if (texturesSeen_) texturesSeen_->insert(textures.begin(), textures.end());
+        templateTextures_[name] = std::move(textures);
         if (found.empty()) result = p;
     }
     if (result)
@@ -580,6 +597,7 @@ bool ContentLibrary::soundExists(const std::string& name) const {
 std::string ContentLibrary::fileProblem(char kind, const std::string& name) {
     if (!rules_.file || !isSafeContentName(name)) return {};
     if (kind == 't' && builtinTextures().count(name)) return {};
+    if (kind == 't' && texturesSeen_) texturesSeen_->insert(name);
     const std::string key = std::string(1, kind) + (deep_ ? "+" : "-") + name;
     if (auto it = fileProblems_.find(key); it != fileProblems_.end()) return it->second;
     std::filesystem::path file;
@@ -607,6 +625,7 @@ std::vector<ContentError> ContentLibrary::checkAll() {
     // Templates checked by a cheaper look before are looked at again, whole.
     templates_.clear();
     templateErrors_.clear();
+    templateTextures_.clear();
     if (loadIndex(errors)) {
         if (sceneCount() == 0)
             errors.push_back({"scenes/index.json", "", "", "lists no scenes; the game needs at least one to start"});
@@ -617,7 +636,13 @@ std::vector<ContentError> ContentLibrary::checkAll() {
         for (int i = 0; i < sceneCount(); ++i) {
             Engine scratch;
             std::string file = "scenes/" + scenes_[static_cast<size_t>(i)];
-            if (buildSceneFile(file, scratch, errors)) checkNeededFields(scratch, registry_, file, errors);
+            std::set<std::string> textures;
+            texturesSeen_ = &textures;
+            const bool built = buildSceneFile(file, scratch, errors);
+            texturesSeen_ = nullptr;
+            if (!built) continue;
+            checkNeededFields(scratch, registry_, file, errors);
+            checkScene(i, file, scratch, textures, errors);
         }
     }
     std::error_code ec;
@@ -632,6 +657,31 @@ std::vector<ContentError> ContentLibrary::checkAll() {
     for (auto& e : errors)
         if (seen.insert(e.text()).second) unique.push_back(e);
     return unique;
+}
+
+namespace {
+void collectTypes(const GameObject& o, const TypeRegistry& registry, std::set<std::string>& types) {
+    for (auto& c : o.components())
+        if (const TypeInfo* info = registry.typeOf(*c)) types.insert(info->name);
+    for (size_t i = 0; i < o.childCount(); ++i) collectTypes(*o.child(i), registry, types);
+}
+}  // namespace
+
+void ContentLibrary::checkScene(int index, const std::string& file, const Engine& scene,
+                                const std::set<std::string>& textures, std::vector<ContentError>& errors) const {
+    if (rules_.sceneRole) {
+        std::set<std::string> types;
+        for (GameObject* r : scene.roots()) collectTypes(*r, registry_, types);
+        if (std::string why = rules_.sceneRole(index, types); !why.empty()) errors.push_back({file, "", "", why});
+    }
+    if (!rules_.textureBytes || rules_.sceneTextureBudget == 0) return;
+    std::size_t bytes = 0;
+    for (const std::string& name : textures) bytes += rules_.textureBytes(root_ / "textures" / (name + ".png"));
+    if (bytes > rules_.sceneTextureBudget)
+        errors.push_back({file, "", "",
+                          "its " + std::to_string(textures.size()) + " textures take " + std::to_string(bytes >> 20) +
+                              " MB once loaded, more than the " + std::to_string(rules_.sceneTextureBudget >> 20) +
+                              " MB a scene may use"});
 }
 
 bool ContentScenes::build(int index, Engine& engine, std::string& error) {

@@ -41,6 +41,14 @@ struct ContentRules {
     // Why a content file ('t' texture, 's' sound, 'm' mesh) cannot be used; empty: fine.
     // `deep` (--check-content) decodes it whole; a scene load checks what is cheap.
     std::function<std::string(char kind, const std::filesystem::path& file, bool deep)> file;
+    // Why scene `index` cannot play the part the game loads it for, given the
+    // behaviours it holds (templates included); empty: fine. --check-content only.
+    std::function<std::string(int index, const std::set<std::string>& behaviours)> sceneRole;
+    // The memory a texture file takes once loaded; with the budget, the textures
+    // one scene uses (those of every template it may spawn included) are summed
+    // by --check-content.
+    std::function<std::size_t(const std::filesystem::path& file)> textureBytes;
+    std::size_t sceneTextureBudget = 0;
 };
 
 // Templates handed out by a library refer to it: keep the library alive for as
@@ -92,6 +100,9 @@ private:
                                                     std::vector<ContentError>& errors) const;
     bool buildSceneTree(const std::string& file, const nlohmann::json& tree, Engine& engine,
                         std::vector<ContentError>& errors);
+    void checkScene(int index, const std::string& file, const Engine& scene, const std::set<std::string>& textures,
+                    std::vector<ContentError>& errors) const;
+    bool nestedTooDeep() const { return static_cast<int>(building_.size()) >= limits_.maxTemplateNesting; }
 
     std::filesystem::path root_;
     const TypeRegistry& registry_;
@@ -103,6 +114,8 @@ private:
     ContentRules rules_;
     bool deep_ = false;  // inside checkAll: files are decoded whole
     std::map<std::string, std::string> fileProblems_;
+    std::set<std::string>* texturesSeen_ = nullptr;                  // inside checkAll: textures a scene uses
+    std::map<std::string, std::set<std::string>> templateTextures_;  // and those of each template
 };
 
 // The scene list of a content library, as the engine loads scenes.

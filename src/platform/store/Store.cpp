@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <utility>
 
 namespace lap {
 
@@ -128,19 +129,24 @@ void Store::markDirty(Entries::value_type& entry) {
 
 void Store::endFrame(double now) {
     now_ = now;
+    // The log is folded back into the file while a new scene starts, where the
+    // syncs that takes go unseen, rather than in the middle of a race.
+    const bool fold = std::exchange(foldLogSoon_, false);
     if (dirty_.empty() || file_.empty() || neverSave_) {
         saveSoon_ = false;
+        if (fold && db_ != nullptr && !failing_) checkpoint();
         return;
     }
     if (failing_) {
         if (now - lastTry_ >= kRetrySeconds) retry();
         return;
     }
-    if (intPending_ || saveSoon_ || now - lastSave_ >= kFloatSaveSeconds) writeDirty();
+    if ((intPending_ || saveSoon_ || now - lastSave_ >= kFloatSaveSeconds) && writeDirty() && fold) checkpoint();
 }
 
 void Store::sceneChanging() {
     saveSoon_ = true;
+    foldLogSoon_ = true;
     if (standby_) takeOver();
 }
 

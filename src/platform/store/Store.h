@@ -86,8 +86,8 @@ public:
 
     static constexpr double kFloatSaveSeconds = 1.0;
     static constexpr double kRetrySeconds = 2.0;
-    // The write-ahead log is folded back into the file once it holds this much, so
-    // a nearly full disk still has room for it.
+    // The write-ahead log is folded back into the file at each scene change, and
+    // at the latest once it holds this much, so a nearly full disk has room for it.
     static constexpr int kLogBytes = 128 * 1024;
 
 private:
@@ -173,6 +173,7 @@ private:
     bool toldReplaced_ = false;
     bool intPending_ = false;  // an int changed since the last good commit
     bool saveSoon_ = false;
+    bool foldLogSoon_ = false;  // a scene is changing: a good moment to fold the log into the file
     bool toldNaN_ = false;
     double now_ = 0;
     double lastSave_ = -1e300;

@@ -197,7 +197,7 @@ bool Store::attach() {
         const bool seen = !firstLook || loadReadOnly(readWhy);
         const std::string shows = seen ? "shows the progress saved there" : "cannot show the saved progress";
         if (lock == Lock::Busy)
-            stopSaving("Another copy of Lapline is running: nothing is saved until it quits and a new screen opens",
+            stopSaving("Another copy is running: saving resumes on the next screen after it quits",
                        "another copy of Lapline uses it",
                        "Another copy of Lapline is using " + file_.string() + ", so this one " + shows +
                            " but saves nothing; once that copy has quit, this one saves again from the next scene on, "
@@ -672,21 +672,29 @@ int Store::salvage(const std::string& to, std::string& why, Rows& rows) {
         sqlite3_prepare_v2(db_,
                            "SELECT rowid, key, type, value FROM prefs NOT INDEXED WHERE rowid >= ?1 ORDER BY rowid", -1,
                            &scan.s, nullptr) == SQLITE_OK;
+    // The rows are read even when the fresh store cannot be written (a full disk),
+    // so the game shows them meanwhile.
+    bool writable = rc == SQLITE_OK;
+    std::string writeWhy = writable ? "" : sqlite3_errmsg(fresh);
     int saved = 0;
     std::int64_t next = INT64_MIN;
-    for (int misses = 0; rc == SQLITE_OK && tableReadable && misses < kSalvageMisses; ++misses) {
+    for (int misses = 0; tableReadable && misses < kSalvageMisses; ++misses) {
         sqlite3_reset(scan.s);
         sqlite3_bind_int64(scan.s, 1, next);
         int step = 0;
         bool last = false;
         while ((step = sqlite3_step(scan.s)) == SQLITE_ROW) {
             const std::int64_t rowid = sqlite3_column_int64(scan.s, 0);
-            for (int c = 1; c <= 3; ++c) sqlite3_bind_value(insert.s, c, sqlite3_column_value(scan.s, c));
-            rc = sqlite3_step(insert.s);
-            sqlite3_reset(insert.s);
-            if (rc != SQLITE_DONE) break;
-            rc = SQLITE_OK;
-            if (sqlite3_changes(fresh) > 0) {
+            bool kept = true;
+            if (writable) {
+                for (int c = 1; c <= 3; ++c) sqlite3_bind_value(insert.s, c, sqlite3_column_value(scan.s, c));
+                const int inserted = sqlite3_step(insert.s);
+                sqlite3_reset(insert.s);
+                writable = inserted == SQLITE_DONE;
+                if (!writable) writeWhy = sqlite3_errmsg(fresh);
+                kept = !writable || sqlite3_changes(fresh) > 0;  // a key seen before keeps its first row
+            }
+            if (kept) {
                 ++saved;
                 if (sqlite3_column_type(scan.s, 1) == SQLITE_TEXT)
                     rows.emplace_back(columnText(scan.s, 1), readRow(scan.s, 2));
@@ -695,16 +703,19 @@ int Store::salvage(const std::string& to, std::string& why, Rows& rows) {
             if (last) break;
             next = rowid + 1;
         }
-        if (step == SQLITE_DONE || last || rc != SQLITE_OK) break;
+        if (step == SQLITE_DONE || last) break;
         // A page SQLite cannot read: step over the row it stopped at (the game's
         // rows are numbered from 1 up).
         if (next == INT64_MAX) break;
         next = next < 1 ? 1 : next + 1;
     }
-    if (rc == SQLITE_OK) rc = sqlite3_exec(fresh, "COMMIT", nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) why = "a fresh store cannot be written: " + std::string(sqlite3_errmsg(fresh));
+    if (writable && sqlite3_exec(fresh, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        writable = false;
+        writeWhy = sqlite3_errmsg(fresh);
+    }
     sqlite3_close_v2(fresh);
-    if (rc != SQLITE_OK) {
+    if (!writable) {
+        why = "a fresh store cannot be written: " + writeWhy;
         fs::remove(to, ec);
         for (const char* suffix : kCompanions) fs::remove(to + suffix, ec);
         return -1;

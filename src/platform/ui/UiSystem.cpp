@@ -118,10 +118,14 @@ bool UiSystem::touchControlsShown(const Engine& engine) const {
 
 TouchLayout UiSystem::touchControls() const {
     CanvasScale c = canvas();
-    return touchLayout(static_cast<float>(screenW_), static_cast<float>(screenH_), c.scale);
+    TouchLayout l = touchLayout(static_cast<float>(screenW_), static_cast<float>(screenH_), c.scale, pixelsPerMm_);
+    if (tiltSteering_)  // the phone's tilt steers: the steering buttons step aside
+        for (TouchButton b : {TouchButton::SteerLeft, TouchButton::SteerRight}) l.buttons[static_cast<size_t>(b)] = {};
+    return l;
 }
 
 void UiSystem::input(Engine& engine) {
+    tiltSteering_ = engine.input().tiltSteering;
     if (!pointers_) return;
     layout(engine);
     CanvasScale c = canvas();
@@ -183,6 +187,25 @@ void UiSystem::prepare(Renderer& r, Engine& engine) {
     setScreenSize(r.viewportWidth(), r.viewportHeight());
     if (!painter_ || &painter_->renderer() != &r) painter_ = std::make_unique<TextPainter>(r);
     layout(engine);
+    // The topmost element that hides everything under it: an opaque image, no
+    // fill cut, no see-through texture, covering every pixel of the screen.
+    firstDrawn_ = 0;
+    covered_ = false;
+    const float s = canvas().scale;
+    for (size_t i = nodes_.size(); i-- > 0;) {
+        const Node& n = nodes_[i];
+        const Image* img = n.image;
+        if (!n.visible || !img || !img->enabled || n.alpha < 0.999f || img->color.a < 0.999f) continue;
+        if (img->filled && img->fillAmount < 1) continue;
+        if (!img->texture.empty() && r.texture(img->texture.name).alpha) continue;
+        const float half = 0.5f;
+        if (n.box.x * s > half || n.box.y * s > half || (n.box.x + n.box.w) * s < static_cast<float>(screenW_) - half ||
+            (n.box.y + n.box.h) * s < static_cast<float>(screenH_) - half)
+            continue;
+        firstDrawn_ = i;
+        covered_ = true;
+        break;
+    }
     // Labels whose text changed become textures now, before any 3D drawing.
     for (const Node& n : nodes_)
         if (n.text && n.visible && n.text->enabled && n.alpha > 0.001f && !n.text->text().empty())
@@ -206,7 +229,8 @@ void UiSystem::draw2D(Renderer& r, Engine& engine) {
             if (b && buttonAt(p.x / s, p.y / s) == b) pressed.push_back(b);
         }
 
-    for (const Node& n : nodes_) {
+    for (size_t i = firstDrawn_ < nodes_.size() ? firstDrawn_ : 0; i < nodes_.size(); ++i) {
+        const Node& n = nodes_[i];
         if (!n.visible || n.alpha <= 0.001f) continue;
         float x = n.box.x * s, y = n.box.y * s, w = n.box.w * s, h = n.box.h * s;
         if (n.image && n.image->enabled) {
@@ -280,11 +304,13 @@ void UiSystem::drawTouchControls(Renderer& r, const Engine& engine) {
     static const std::string keys[4] = {"touch.left", "touch.right", "touch.brake", "touch.go"};
     for (size_t i = 0; i < 4; ++i) {
         const ScreenRect& b = l.buttons[i];
+        if (b.w <= 0) continue;
         Color fill = on[i] ? Color{1, 1, 1, 0.55f} : Color{1, 1, 1, 0.22f};
         if (i == 3) fill = on[i] ? Color{0.3f, 0.95f, 0.4f, 0.75f} : Color{0.3f, 0.95f, 0.4f, 0.35f};
         if (i == 2) fill = on[i] ? Color{1.0f, 0.35f, 0.3f, 0.75f} : Color{1.0f, 0.35f, 0.3f, 0.35f};
         r.drawRect(b.x, b.y, b.w, b.h, fill, &round);
-        int px = std::max(1, static_cast<int>(std::lround((i < 2 ? 64 : 30) * canvas().scale)));
+        // The labels keep their share of the button, whatever its size.
+        int px = std::max(1, static_cast<int>(std::lround(b.w * (i < 2 ? 64.0f : 30.0f) / 150)));
         const TextureHandle& t = painter_->string(keys[i], labels[i], px, true, TextAlign::Center);
         if (t)
             r.drawRect(std::round(b.x + (b.w - t.width) / 2), std::round(b.y + (b.h - t.height) / 2),

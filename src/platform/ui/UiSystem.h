@@ -44,6 +44,9 @@ public:
     void sceneUnloading(Engine& engine) override;
     void prepare(Renderer& renderer, Engine& engine) override;
     void draw2D(Renderer& renderer, Engine& engine) override;
+    // An opaque image fills the screen (a full-screen card): the 3D view and
+    // every element under it are hidden, and left undrawn.
+    bool coversPicture() const override { return covered_; }
 
     Overlay& overlay() { return overlay_; }
     // One line across the top of the screen, above the scene's UI and below an
@@ -59,6 +62,8 @@ public:
     // Shown when forced or once a touch was seen, in a scene with a "Player" car.
     bool touchControlsShown(const Engine& engine) const;
     TouchLayout touchControls() const;
+    // The display's pixels per millimetre (0: unknown), to size the touch buttons.
+    void setPixelsPerMm(float pixelsPerMm) { pixelsPerMm_ = pixelsPerMm; }
 
     // Texts turned into textures so far (labels, overlay, touch buttons).
     uint64_t textPaints() const;
@@ -99,12 +104,18 @@ private:
     Overlay overlay_;
     std::string notice_;
     bool touchForced_ = false;
+    float pixelsPerMm_ = 0;
+    bool tiltSteering_ = false;  // from the engine's input, each input step
     std::string note_;
     // Pointer id -> the button it went down on, while it is held.
     std::unordered_map<int64_t, Handle> captured_;
     std::unique_ptr<TextPainter> painter_;
     uint32_t lastCollected_ = ~0u;
     std::vector<const Button*> pressedScratch_;
+    // From prepare(): the topmost element that covers the screen opaquely,
+    // where draw2D() starts (0 when none covers it).
+    size_t firstDrawn_ = 0;
+    bool covered_ = false;
 };
 
 }  // namespace lap

@@ -21,9 +21,37 @@ constexpr float kBrakeDecel = 6;                   // m/s² the plan counts on w
 constexpr float kStuckSpeed = 3;                   // km/h
 constexpr float kStuckTime = 1;                    // seconds without progress
 constexpr float kReverseTime = 1.2f;               // seconds of backing off
+constexpr float kBlockedTime = 1.5f;               // seconds held up at a standstill before it backs off
 constexpr float kLaneRate = 2.5f;                  // metres per second it moves across
-constexpr float kPassGap = 3.2f;                   // metres sideways it keeps from a car it passes
+constexpr float kPassGap = 3.0f;                   // metres sideways it keeps from a car it passes
 constexpr float kTurnMargin = 0.85f;               // share of the car's tightest turn it plans with
+constexpr float kCarLength = 4.4f;                 // metres, nose to tail, with a little room
+constexpr float kSideBySide = 2.8f;                // metres between centres it keeps from a car alongside
+constexpr float kInLine = 2.3f;                    // metres between centres at which a car ahead is in its way
+constexpr float kKeepGap = 2.5f;                   // metres it keeps behind a car it cannot pass
+constexpr float kHeadway = 0.3f;                   // seconds of travel it keeps behind a car ahead, besides the gap
+constexpr float kFollowDecel = 4;                  // m/s² it counts on to hold back from a car ahead
+constexpr float kDefendReach = 22;                 // metres behind it looks for a car to cover
+constexpr long kLineLead = 10;                     // route points (4 m each) ahead it sees a bend coming
+constexpr int kBendSpan = 4;                       // route points either side a bend is smoothed over
+constexpr float kBendFull = 50;                    // metres: a bend this tight or tighter takes the whole line
+constexpr float kLapseDepth = 2;                   // its worst lapse, per share of consistency it lacks
+constexpr float kWorstLapse = 0.16f;               // share of pace no lapse costs more than
+constexpr float kFormPeriod = 4;                   // seconds between the knots of its form
+constexpr float kClearAhead = 150;                 // metres of empty road ahead that make it the one in front
+constexpr float kEase = 0.04f;                     // share of its pace it gives up, leading by far
+constexpr float kEaseFrom = 30;                    // metres back the nearest car is when it begins to ease
+constexpr float kEaseSpan = 60;                    // metres more until it eases fully
+constexpr float kTrafficReach = 18;                // metres: a car this near makes it hold its line
+constexpr float kBoostCeiling = 0.96f;             // share of the car's own top speed a wake or a push reaches
+constexpr float kEdgeOut = 14;                     // km/h it creeps at to get out from behind a car in its way
+constexpr float kPassPush = 0.07f;                 // share of pace more while it goes by a car
+constexpr float kPassReach = 10;                   // metres ahead, and 0.3 s of its travel, a car is passed from
+constexpr float kPassHold = 2.5f;                  // seconds it keeps to the side it chose to pass on
+constexpr float kDraftReach = 35;                  // metres behind a car that its wake reaches
+constexpr float kDraftWidth = 2.5f;                // metres either side of a car's line its wake is felt
+constexpr float kDraftGain = 0.08f;                // share of top speed the wake gives, close behind
+constexpr float kDraftHold = 3.0f;                 // seconds the pull lasts after leaving the wake
 
 Vec3 flat(const Vec3& v) { return {v.x, 0, v.z}; }
 
@@ -63,6 +91,25 @@ struct PathView {
         return {-d.z, 0, d.x};
     }
 };
+
+uint64_t splitmix(uint64_t& state) {
+    uint64_t z = (state += 0x9e3779b97f4a7c15ull);
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+    return z ^ (z >> 31);
+}
+
+// How much the road bends at route point k, smoothed over its neighbours:
+// -1..1, positive turning towards -Z (the lane's negative side is inside).
+float bendAt(const PathView& path, long k) {
+    float turn = 0, length = 0;
+    for (long m = k - kBendSpan; m <= k + kBendSpan; ++m) {
+        const Vec3 p0 = path.at(m - 1), p1 = path.at(m), p2 = path.at(m + 1);
+        turn += signedAngle(p1 - p0, p2 - p1);
+        length += glm::length(flat(p2 - p1));
+    }
+    return std::clamp(turn / std::max(length, 1.0f) * kBendFull, -1.0f, 1.0f);
+}
 
 }  // namespace
 
@@ -151,37 +198,7 @@ void AiDriver::planPath(const AiCarState& car, const AiGoal& goal, float dt, flo
     const float along = std::clamp(glm::dot(flat(car.position - a), seg) / segLen, 0.0f, segLen);
     const float across = glm::dot(flat(car.position - a), path.side(index_));
 
-    // Lane: its own, or to one side of a slower car close ahead.
-    if (!laneSet_) {
-        lane_ = std::clamp(across, -goal.laneLimit, goal.laneLimit);
-        laneSet_ = true;
-    }
-    float wantLane = goal.lane;
-    float follow = 1e9f;  // km/h: the speed of a car it cannot get past
-    for (int i = 0; i < goal.otherCount; ++i) {
-        const AiCarState& o = goal.others[i];
-        const Vec3 rel = flat(o.position - car.position);
-        const float ahead = glm::dot(rel, glm::normalize(seg));
-        if (ahead < 2 || ahead > 10 + v * 1.2f) continue;
-        const float oAcross = glm::dot(flat(o.position - a), path.side(index_));
-        if (std::fabs(oAcross - lane_) > kPassGap) continue;
-        if (o.speed > car.speed + 2) continue;
-        // Pass on the side with more road.
-        const float left = oAcross + kPassGap, right = oAcross - kPassGap;
-        const bool goLeft =
-            std::fabs(left) <= goal.laneLimit &&
-            (std::fabs(right) > goal.laneLimit || std::fabs(left - goal.lane) < std::fabs(right - goal.lane));
-        wantLane = goLeft ? left : right;
-        if (std::fabs(wantLane) > goal.laneLimit) {
-            wantLane = std::clamp(wantLane, -goal.laneLimit, goal.laneLimit);
-            follow = std::min(follow, o.speed);
-        }
-        if (ahead < 8 && std::fabs(oAcross - across) < 2.2f) follow = std::min(follow, o.speed - 3);
-    }
-    const float laneStep = kLaneRate * dt;
-    lane_ += std::clamp(wantLane - lane_, -laneStep, laneStep);
-
-    // Aim: a point on the lane, farther ahead the faster the car goes.
+    // Aim: a point ahead on its line, farther ahead the faster the car goes.
     const float lookDist = std::clamp(8.0f + 0.55f * v, 10.0f, 40.0f);
     float left = lookDist + along;
     long j = index_;
@@ -191,17 +208,128 @@ void AiDriver::planPath(const AiCarState& car, const AiGoal& goal, float dt, flo
         left -= l;
         ++j;
     }
+
+    // Its line: wide into a bend, tight at the apex, out again, as much of
+    // the road as its character takes; over to one side of a slower car
+    // ahead; across to cover a faster one behind; never into one alongside.
+    if (!laneSet_) {
+        lane_ = std::clamp(across, -goal.laneLimit, goal.laneLimit);
+        laneSet_ = true;
+    }
+    const float room = goal.laneLimit;
+    float wantLane = goal.lane;
+    // In traffic it holds its line, so a car beside or behind it knows where it will be.
+    bool traffic = false;
+    for (int i = 0; i < goal.otherCount && !traffic; ++i) {
+        const Vec3 rel = flat(goal.others[i].position - car.position);
+        traffic = glm::dot(rel, rel) > 0.01f && glm::dot(rel, rel) < kTrafficReach * kTrafficReach;
+    }
+    if (goal.lineWidth > 0 && !traffic) {
+        const float bend = bendAt(path, j), next = bendAt(path, j + kLineLead);
+        wantLane += goal.lineWidth * room * std::clamp(-bend + 0.6f * next, -1.0f, 1.0f);
+    }
+    wantLane = std::clamp(wantLane, -room, room);
+    const Vec3 dir = glm::normalize(seg);
+    passTime_ = std::max(0.0f, passTime_ - dt);
+    if (passTime_ <= 0) passSide_ = 0;
+    float follow = 1e9f;  // km/h: the speed of a car it cannot get past
+    float defendLane = wantLane;
+    bool passing = false;
+    for (int i = 0; i < goal.otherCount; ++i) {
+        const AiCarState& o = goal.others[i];
+        const Vec3 rel = flat(o.position - car.position);
+        const float ahead = glm::dot(rel, dir);
+        const float oAcross = glm::dot(flat(o.position - a), path.side(index_));
+        if (ahead < -0.5f && ahead > -kDefendReach && goal.defend > 0 && o.speed > car.speed + 2) {
+            // A faster car coming up behind: move across towards its line, not all the way.
+            if (ahead < -kCarLength * 1.6f) defendLane = across + (oAcross - across) * goal.defend * 0.5f;
+            continue;
+        }
+        // Once it has gone for a pass it stays on that side until it is by.
+        const bool committed = passSide_ != 0;
+        if (ahead < (committed ? -kCarLength : 2.0f) || ahead > kPassReach + 0.3f * v) continue;
+        if (std::fabs(oAcross - lane_) > kPassGap - 0.2f) continue;
+        if (!committed && o.speed > car.speed + 2) continue;
+        // Pass on the side with more road, or the side its line is on.
+        const float onLeft = oAcross + kPassGap, onRight = oAcross - kPassGap;
+        const bool leftFits = std::fabs(onLeft) <= room, rightFits = std::fabs(onRight) <= room;
+        bool goLeft = leftFits && (!rightFits || std::fabs(onLeft - wantLane) < std::fabs(onRight - wantLane));
+        if (committed && (passSide_ > 0 ? leftFits : rightFits)) goLeft = passSide_ > 0;
+        if (!passing || std::fabs((goLeft ? onLeft : onRight) - lane_) < std::fabs(wantLane - lane_)) {
+            wantLane = goLeft ? onLeft : onRight;
+            passing = true;
+            passSide_ = goLeft ? 1 : -1;
+            passTime_ = kPassHold;
+        }
+        if (!leftFits && !rightFits) follow = std::min(follow, o.speed);
+    }
+    if (!passing) wantLane = std::clamp(defendLane, -room, room);
+    wantLane = std::clamp(wantLane, -room, room);
+    const float laneStep = kLaneRate * dt;
+    float next = lane_ + std::clamp(wantLane - lane_, -laneStep, laneStep);
+    // A car alongside: its line stays on its own side of it, by a car's width and a little.
+    for (int i = 0; i < goal.otherCount; ++i) {
+        const AiCarState& o = goal.others[i];
+        const float ahead = glm::dot(flat(o.position - car.position), dir);
+        if (std::fabs(ahead) > kCarLength) continue;
+        const float oAcross = glm::dot(flat(o.position - a), path.side(index_));
+        if (std::fabs(oAcross - across) < kInLine - 1) continue;  // in line: it follows or leads, no side
+        if (across >= oAcross)
+            next = std::max(next, std::min(oAcross + kSideBySide, across));
+        else
+            next = std::min(next, std::max(oAcross - kSideBySide, across));
+    }
+    lane_ = std::clamp(next, -room, room);
+
+    // A car in its way close ahead: keep a gap it can brake in. In its wake
+    // on a straight it is pulled along, faster for a while, so it can get by.
+    draftTime_ = std::max(0.0f, draftTime_ - dt);
+    for (int i = 0; i < goal.otherCount; ++i) {
+        const AiCarState& o = goal.others[i];
+        const float ahead = glm::dot(flat(o.position - car.position), dir);
+        if (ahead < 1 || ahead > std::max(12 + v * 1.5f, kDraftReach)) continue;
+        const float oAcross = glm::dot(flat(o.position - a), path.side(index_));
+        if (ahead > kCarLength && ahead < kDraftReach && std::fabs(oAcross - across) < kDraftWidth) draftTime_ = kDraftHold;
+        if (ahead > 12 + v * 1.5f) continue;
+        if (std::fabs(oAcross - across) > kInLine) continue;
+        const float gap = ahead - kCarLength - kKeepGap - kHeadway * v;
+        const float ov = std::max(0.0f, o.speed) / 3.6f;
+        float keep = gap > 0 ? ov + std::sqrt(2 * kFollowDecel * gap) : ov + gap * 1.5f;
+        // Behind a car that has stopped, it edges out past it instead of waiting behind it.
+        if (passSide_ != 0 && ahead > kCarLength + 1) keep = std::max(keep, kEdgeOut / 3.6f);
+        follow = std::min(follow, keep * 3.6f);
+    }
+
     {
         const Vec3 p = path.at(j), q = path.at(j + 1);
         const float l = std::max(glm::length(flat(q - p)), 1e-4f);
         aim = p + (q - p) * std::clamp(left / l, 0.0f, 1.0f) + path.side(j) * lane_;
     }
 
+    // Alone in front with the nearest car well back, it eases off a little and keeps its lead.
+    float nearestAhead = 1e9f, nearestBehind = 1e9f;
+    for (int i = 0; i < goal.otherCount; ++i) {
+        const Vec3 rel = flat(goal.others[i].position - car.position);
+        if (glm::dot(rel, rel) < 0.01f) continue;  // itself: the traffic holds every car
+        const float ahead = glm::dot(rel, dir);
+        if (ahead >= 0)
+            nearestAhead = std::min(nearestAhead, ahead);
+        else
+            nearestBehind = std::min(nearestBehind, -ahead);
+    }
+    // Going by a car it pushes, as a driver does for the length of a pass.
+    float pace = form_ * (passSide_ != 0 ? 1 + kPassPush : 1.0f);
+    if (nearestAhead > kClearAhead && nearestBehind < 1e8f)
+        pace *= 1 - kEase * std::clamp((nearestBehind - kEaseFrom) / kEaseSpan, 0.0f, 1.0f);
+
     // Speed: no bend within braking distance may be taken faster than its grip allows.
-    const float grip = std::max(goal.cornerGrip, 1.0f), decel = std::max(goal.brakeDecel, 1.0f);
+    const float grip = std::max(goal.cornerGrip * pace * pace, 1.0f), decel = std::max(goal.brakeDecel, 1.0f);
     const float horizon = v * v / (2 * decel) + 40;
     float dist = segLen - along;
-    float allowed = goal.topSpeed / 3.6f;
+    float allowed = goal.topSpeed * pace * (draftTime_ > 0 ? 1 + kDraftGain : 1.0f);
+    // Pulled along or pushing, still short of what the car itself can do.
+    if (goal.carTop > 0) allowed = std::min(allowed, std::max(goal.topSpeed, kBoostCeiling * goal.carTop));
+    allowed /= 3.6f;
     for (long k = index_ + 1; dist < horizon && k < index_ + 200; ++k) {
         if (!path.repeats && k + 1 >= path.n) break;
         const Vec3 p0 = path.at(k - 1), p1 = path.at(k), p2 = path.at(k + 1);
@@ -220,6 +348,34 @@ void AiDriver::planPath(const AiCarState& car, const AiGoal& goal, float dt, flo
         dist += l2;
     }
     desired = std::min({desired, allowed * 3.6f, follow});
+    // Held at a standstill nose to tail behind a car that does not move: back off to get round it.
+    blockedTime_ = follow < kStuckSpeed && car.speed < kStuckSpeed ? blockedTime_ + dt : 0;
+    if (blockedTime_ > kBlockedTime && reverseTime_ <= 0) {
+        blockedTime_ = 0;
+        reverseTime_ = kReverseTime;
+    }
+}
+
+void AiDriver::updateForm(const AiGoal& goal, float dt) {
+    if (!seeded_) {
+        rng_ = 0x9e3779b97f4a7c15ull ^ (static_cast<uint64_t>(goal.seed) << 17);
+        seeded_ = true;
+        formFrom_ = formTo_ = form_ = 1;
+    }
+    const float lapse = std::clamp(1 - goal.consistency, 0.0f, 1.0f);
+    if (lapse <= 0) {
+        form_ = 1;
+        return;
+    }
+    clock_ += dt;
+    while (clock_ >= kFormPeriod) {
+        clock_ -= kFormPeriod;
+        formFrom_ = formTo_;
+        // Mostly on pace; now and then a few seconds well off it.
+        const float u = static_cast<float>(splitmix(rng_) >> 40) / static_cast<float>(1u << 24);
+        formTo_ = 1 - std::min(kWorstLapse, kLapseDepth * lapse) * u * u * u * u;
+    }
+    form_ = formFrom_ + (formTo_ - formFrom_) * (clock_ / kFormPeriod);
 }
 
 DriveInput AiDriver::drive(const AiCarState& car, const AiGoal& goal, float dt) {
@@ -234,6 +390,7 @@ DriveInput AiDriver::drive(const AiCarState& car, const AiGoal& goal, float dt) 
         float d = glm::length(flat(aim - car.position));
         desired = top * std::clamp((d - look * 0.5f) / (look * 2), 0.0f, 1.0f);
     } else if (onPath) {
+        updateForm(goal, dt);
         planPath(car, goal, dt, desired, aim);
     } else if (goal.route && goal.route->childCount() > 0) {
         const GameObject& route = *goal.route;

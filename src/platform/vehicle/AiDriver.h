@@ -1,16 +1,18 @@
 // How a computer driver drives: towards the points of a route in order (or a
 // moving target), never faster than its top speed, slower into sharp turns,
 // and backing off when it has been stuck for a second. On a road route (a
-// list of points that repeats lap after lap) it races: it keeps to its lane,
-// plans its speed for every bend ahead, brakes in time and moves over to get
-// past slower cars. Pure logic over the car's pose and speed; the vehicle
-// package feeds its output to the car.
+// list of points that repeats lap after lap) it races: it takes its own line
+// through the bends, plans its speed for every bend ahead, brakes in time,
+// passes slower cars on whichever side has room, covers the inside against a
+// faster car behind and lifts for a car it cannot get past. Pure logic over
+// the car's pose and speed; the vehicle package feeds its output to the car.
 #pragma once
 
 #include "platform/core/Handle.h"
 #include "platform/core/Math.h"
 #include "platform/input/Input.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace lap {
@@ -28,6 +30,7 @@ struct AiGoal {
     bool loop = true;                   // after the last point comes the first
     const Vec3* target = nullptr;       // followed instead of a route when set
     float topSpeed = 120;               // km/h
+    float carTop = 0;                   // km/h the car itself can do; 0 when unknown
     float lookAhead = 8;                // metres: a point this close counts as reached
 
     // A road route instead of `route`: world points in order; when `repeat`
@@ -46,6 +49,11 @@ struct AiGoal {
     float wheelbase = 2.7f;              // metres
     const AiCarState* others = nullptr;  // the other cars, to get past them
     int otherCount = 0;
+    // Its character on a road route:
+    float lineWidth = 0;    // 0..1: share of its room it uses for a wide-in, tight-apex line through bends
+    float consistency = 1;  // 1 keeps its pace; lower lets it fall off pace now and then, for seconds at a time
+    float defend = 0;       // 0..1: how far it moves over to cover a faster car behind
+    uint32_t seed = 0;      // which moments its lapses come at
 };
 
 class AiDriver {
@@ -64,14 +72,19 @@ public:
     void restart() {
         index_ = -1;
         laneSet_ = false;
-        stuckTime_ = reverseTime_ = troubleTime_ = 0;
+        passSide_ = 0;
+        stuckTime_ = reverseTime_ = troubleTime_ = blockedTime_ = 0;
     }
+    // Its share of its own pace now (1, or less during a lapse).
+    float form() const { return form_; }
 
 private:
     int startIndex(const AiCarState& car, const GameObject& route, bool loop) const;
     long startOnPath(const AiCarState& car, const AiGoal& goal) const;
     // Speed (km/h) and aim point on a road route.
     void planPath(const AiCarState& car, const AiGoal& goal, float dt, float& desired, Vec3& aim);
+    // Its share of its pace at this moment of its race.
+    void updateForm(const AiGoal& goal, float dt);
     DriveInput finish(const AiCarState& car, const AiGoal& goal, float angle, float desired, float aimDistance,
                       float dt);
 
@@ -82,8 +95,17 @@ private:
     float stuckTime_ = 0;
     float reverseTime_ = 0;
     float troubleTime_ = 0;
+    float blockedTime_ = 0;  // seconds held up at a standstill by a car in its way
     float lane_ = 0;
     bool laneSet_ = false;
+    float draftTime_ = 0;  // seconds of pull left from the wake of a car ahead
+    int passSide_ = 0;     // +1 or -1 while it goes by a car on that side
+    float passTime_ = 0;   // seconds it keeps to that side unless it renews the pass
+    // Form: a line through knots a few seconds apart, each drawn from its seed.
+    float clock_ = 0;
+    float form_ = 1, formFrom_ = 1, formTo_ = 1;
+    uint64_t rng_ = 0;
+    bool seeded_ = false;
 };
 
 }  // namespace lap

@@ -19,9 +19,13 @@ public:
     TransformRef target;   // followed instead of a route when set
     float lookAhead = 8;   // metres to the next point before moving on
     // Racing on a road route (one with points and a repeat, see AiRoute):
-    float lane = 0;         // metres from the route's line, + to the +Z side of +X
+    float lane = 0;         // metres from the route's line it keeps to, + to the +Z side of +X
     float cornerGrip = 12;  // m/s² of sideways pull it takes bends with
     float brakeDecel = 7;   // m/s² it counts on when braking for a bend
+    float lineWidth = 0;    // 0..1: how much of the road its line through a bend takes
+    float consistency = 1;  // 1 holds its pace; lower falls off it now and then
+    float defend = 0;       // 0..1: how far it moves over to cover a faster car behind
+    int seed = 0;           // when its lapses come; the race draws a new one each attempt
 
     const AiDriver& driver() const { return driver_; }
     // After the car was moved (put back on the road): start afresh from there.

@@ -114,6 +114,7 @@ struct Car {
     bool person = false;  // this step's input came from the player's own controls
     ObjectRef wheels[4];
     AiDriver autodrive;  // the player's computer driver, while autodrive is on
+    JoltWatch jolts;     // walls hit and hard landings, for the player's rumble
 };
 
 GameObject* findBelow(GameObject& o, std::string_view name) {
@@ -215,6 +216,10 @@ struct VehicleSystem::Impl {
             goal.lane = ai->lane;
             goal.cornerGrip = ai->cornerGrip;
             goal.brakeDecel = ai->brakeDecel;
+            goal.lineWidth = ai->lineWidth;
+            goal.consistency = ai->consistency;
+            goal.defend = ai->defend;
+            goal.seed = static_cast<uint32_t>(ai->seed);
             raceTraffic(goal, car, fwdKmh);
             return ai->driver_.drive(state, goal, dt);
         }
@@ -239,6 +244,7 @@ struct VehicleSystem::Impl {
         goal.steerLock = steeringLock(vc, fwdKmh);
         goal.turnYaw = std::max(vc.turnGrip, 0.1f);
         goal.turnFalloff = std::max(vc.steerFalloffSpeed, 0.0f) / 3.6f;
+        goal.carTop = vc.topSpeed;
         goal.others = traffic.data();
         goal.otherCount = static_cast<int>(traffic.size());
     }
@@ -440,8 +446,15 @@ void VehicleSystem::beforeStep(Engine& engine, float dt) {
 
 void VehicleSystem::afterStep(Engine& engine, float dt) {
     Impl& m = *impl_;
-    for (auto& car : m.cars)
+    for (auto& car : m.cars) {
         if (car->acting) m.placeWheels(*car);
+        if (!car->rb || !car->vc->gameObject().compareTag("Player") || !car->vc->objectActive()) {
+            car->jolts.reset();
+            continue;
+        }
+        if (auto jolt = car->jolts.step(car->vc->transform().position(), car->rb->velocity()))
+            engine.input().rumble(*jolt);
+    }
     for (Handle h : m.cameras) {
         auto* cam = static_cast<VehicleCamera*>(static_cast<Component*>(HandleTable::get(h)));
         if (cam && cam->enabled && cam->objectActive()) cam->follow(dt);

@@ -124,7 +124,11 @@ TEST_F(PlayerRace, ThePlayersCarIsPutBackOnlyWhenItCannotGoOn) {
         InProcessGame game(LAPLINE_CONTENT_DIR, reg);
         if (!start(game, kFirstRace, "")) return;
         Engine& e = game.engine;
-        run(e, kGo + 4);  // the field is gone; the player never left the grid
+        run(e, 1);
+        // The button's own colour, while nobody stands stuck.
+        const Color buttonColour = e.findByPath("Race/Canvas/RacePanel/RespawnButton")->getComponent<Image>()->color;
+        run(e, kGo + 4);  // racing; the player never left the grid
+        e.findByPath("Race/Field")->setActive(false);  // and no rival comes by to push it
         const RaceRoad* road = RaceRoad::current();
         ASSERT_TRUE(road && !road->road().empty());
         const LapRoad& lap = road->road();
@@ -132,7 +136,6 @@ TEST_F(PlayerRace, ThePlayersCarIsPutBackOnlyWhenItCannotGoOn) {
         const RestartPosition* restart = e.findByPath("Race/RestartPos")->getComponent<RestartPosition>();
         ASSERT_TRUE(car && restart && restart->rePos);
         const Vec3 respawn = restart->rePos->transform().position();
-        const Color buttonColour = e.findByPath("Race/Canvas/RacePanel/RespawnButton")->getComponent<Image>()->color;
 
         const float x = 60;  // clear of the start line's marker
         const Vec3 at = lap.point(x) + lap.side(x) * c.lateral + Vec3(0, c.height, 0);
@@ -347,7 +350,8 @@ TEST_F(PlayerRace, TheLostScreenTellsThePlayersOwnRaceAndSaysSoCloseOnlyWhenItWa
             RaceRecord::last.seconds = 168.31f;
             RaceRecord::last.place = c.place;
             RaceRecord::last.laps = c.laps;
-            RaceRecord::last.behind = c.behind;
+            RaceRecord::last.gapSeconds = c.behind;
+            RaceRecord::last.gapMetres = c.behind * 40;
             RaceRecord::last.points = 10;
         }
         InProcessGame game(LAPLINE_CONTENT_DIR, reg);
@@ -373,7 +377,7 @@ TEST_F(PlayerRace, ARaceLostOnTheGridIsRecordedAsTheFarLossItWas) {
     EXPECT_FALSE(r.won);
     EXPECT_EQ(r.laps, 0);
     EXPECT_EQ(r.place, 10);
-    EXPECT_GT(r.behind, 60) << "a whole race behind";
+    EXPECT_GT(r.gapMetres, 3000) << "a whole race behind";
     EXPECT_EQ(RaceSummary::subline(r), "KEEP AT IT! TRY AGAIN");
 }
 

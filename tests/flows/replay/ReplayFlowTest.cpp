@@ -41,8 +41,9 @@ struct Session {
     fs::path recording, trace;
 };
 
-Session record(const TestDir& dir, const std::string& name, const std::string& how, int seconds) {
-    std::ofstream(dir / "drive.txt") << kDriving;
+Session record(const TestDir& dir, const std::string& name, const std::string& how, int seconds,
+               const char* script = kDriving) {
+    std::ofstream(dir / "drive.txt") << script;
     Session s{dir / (name + ".replay"), dir / (name + ".trace")};
     GameRun r = game(how + " --trace --scene 7 --seconds " + std::to_string(seconds) + " --script " +
                          quoted((dir / "drive.txt").string()) + " --data-dir " + quoted((dir / "data").string()) +
@@ -61,7 +62,8 @@ TEST(Replay, AWindowSessionAndAHeadlessOnePlayBackHeadlessToTheSameTrace) {
     TestDir dir("lapline-replay");
     // Some progress to start from: the play time the first session saves.
     Session first = record(dir, "headless", "--headless", 40);
-    Session window = record(dir, "window", "--windowed --size 640x360", 15);
+    // Ten seconds hold every input of the script (its last comes at 9 s).
+    Session window = record(dir, "window", "--windowed --size 640x360", 10);
     EXPECT_NE(slurp(window.recording).find("\nmade window\n"), std::string::npos);
     EXPECT_NE(slurp(window.recording).find("\nstore float TimerCount "), std::string::npos)
         << "the window session began from the progress the first one saved";
@@ -80,9 +82,13 @@ TEST(Replay, AWindowSessionAndAHeadlessOnePlayBackHeadlessToTheSameTrace) {
 TEST(Replay, APlaybackNeverWritesThePlayersProgress) {
     TestDir dir("lapline-replay");
     ASSERT_TRUE(lap::testing::seedStore(dir / "data" / "progress.db", {{"PointCount", 320}}));
-    Session s = record(dir, "s", "--headless", 30);
-    // The player went on playing since.
+    // A race won: the session saved a best time and the race's ghost.
+    Session s = record(dir, "s", "--headless", 230, "0 autodrive on\n");
+    ASSERT_NE(slurp(s.trace).find("store BestTime0 "), std::string::npos);
+    ASSERT_TRUE(fs::exists(dir / "data" / "ghost-race0.bin"));
+    // The player went on playing since, and has no ghost of that race any more.
     ASSERT_TRUE(lap::testing::seedStore(dir / "data" / "progress.db", {{"PointCount", 5}}));
+    fs::remove(dir / "data" / "ghost-race0.bin");
     auto files = [&] {
         std::vector<std::string> f;
         for (auto& e : fs::directory_iterator(dir / "data")) f.push_back(e.path().filename().string() + slurp(e.path()));

@@ -1,6 +1,6 @@
 // How much the renderer shades: solid things near to far so the depth test
-// spares what is hidden, the ground and the sky after them, nothing past the
-// fog's end; counted with the renderer's own fragment counter.
+// spares what is hidden from full shading, the ground and the sky after them,
+// nothing past the fog's end; counted with the renderer's own fragment counter.
 #include "RenderTestFixture.h"
 
 #include "platform/core/GameObject.h"
@@ -28,8 +28,10 @@ protected:
         r->material.color = color;
         return r;
     }
-    double counted() {
-        renderer.setCountFragments(true);
+    // Fragments per pixel; `pastDepthOnly` counts only those that pass the
+    // depth test, which the GPU goes on to shade in full.
+    double counted(bool pastDepthOnly = false) {
+        renderer.setCountFragments(true, pastDepthOnly);
         renderer.renderFrame(engine);
         renderer.setCountFragments(false);
         return renderer.stats().fragmentsPerPixel();
@@ -61,8 +63,11 @@ TEST_F(DrawOrder, ANearBoxHidesAFarOneWhicheverIsListedFirst) {
             EXPECT_TRUE(a.r == b.r && a.g == b.g && a.b == b.b);
             // Near to far: the far box's fragments behind the near one all fail
             // the depth test, and the sky's behind both.
-            counted();
+            counted(true);
             EXPECT_EQ(renderer.stats().pixelsOverdrawn, 0);
+            // They are still rasterised, and counted as a GPU counts them.
+            counted();
+            EXPECT_GT(renderer.stats().pixelsOverdrawn, kWidth * kHeight / 20);
         }
 }
 
@@ -74,7 +79,7 @@ TEST_F(DrawOrder, TheGroundAndTheSkyShadeEachPixelOnce) {
     add("plane", {0, 0, 0}, {20, 1, 1400}, Color{0.4f, 0.4f, 0.4f, 1})->material.mainTexture = {"asphalt"};
     for (int i = 0; i < 10; ++i)
         add("car_body", {(i % 2 ? -3.0f : 3.0f), 0, 4.0f + 7.0f * static_cast<float>(i)}, {1, 1, 1}, Color::red());
-    EXPECT_LT(counted(), 1.02);
+    EXPECT_LT(counted(true), 1.02);
     EXPECT_LT(renderer.stats().pixelsOverdrawn, kWidth * kHeight / 100);  // a car's edge here and there
 }
 

@@ -3,6 +3,13 @@
 #include "platform/render/MeshData.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <new>
+#include <string>
 
 namespace lap {
 namespace {
@@ -104,6 +111,44 @@ TEST(ObjMeshes, MalformedFilesAreRefusedWithTheLine) {
         EXPECT_FALSE(parseObjMesh(c.text, m, error)) << c.text;
         EXPECT_NE(error.find(c.mentions), std::string::npos) << error;
     }
+}
+
+// A 60 MB file holding one face line of ten million corners is refused at the
+// vertex limit, inside that line: in a child whose address space allows the
+// text and a few hundred MB more, it never runs out of memory.
+TEST(ObjMeshes, OneHugeFaceLineIsRefusedWithinAnAddressSpaceLimit) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
+#endif
+    std::string text = "v 0 0 0\nv 1 0 0\nv 0 1 0\nf";
+    text.reserve(text.size() + 60'000'000);
+    while (text.size() < 60'000'000) text += " 1 2 3";
+    text += "\n";
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // What the process uses now, plus 256 MB.
+        long pages = 0;
+        if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+            if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
+            std::fclose(f);
+        }
+        const rlim_t limit = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (256u << 20);
+        const rlimit rl{limit, limit};
+        if (pages == 0 || setrlimit(RLIMIT_AS, &rl) != 0) _exit(3);
+        try {
+            MeshData m;
+            std::string error;
+            const bool loaded = parseObjMesh(text, m, error);
+            _exit(!loaded && error.find("more than") != std::string::npos ? 0 : 4);
+        } catch (const std::bad_alloc&) {
+            _exit(5);  // out of memory
+        }
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the reader died of signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST(ObjMeshes, AFileLoadsAndAMissingOneSaysSo) {

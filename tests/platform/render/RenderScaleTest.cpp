@@ -64,6 +64,32 @@ TEST(RenderScale, WhenPixelsAreNotWhatIsSlowTheViewStaysSharp) {
     EXPECT_LT(blurred, 60 * 60 / 20);
 }
 
+TEST(RenderScale, ADropIsHeldOnlyWhereItPaysForTheStretchOntoTheScreen) {
+    // Below full scale the view is stretched onto the picture: one more pass
+    // over every pixel. Where that pass is cheap (a phone's GPU) a drop pays
+    // and holds; where it costs about what the pixels saved (a software GPU
+    // once every pixel is shaded about once) the view stays sharp.
+    struct Case {
+        const char* what;
+        double fixedMs, pixelMs, stretchMs;
+        bool holds;
+    } cases[] = {{"a cheap stretch", 3, 22, 2, true}, {"a stretch as dear as the pixels", 2, 24, 14, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RenderScale s;
+        int reduced = 0;
+        for (int i = 0; i < 60 * 60; ++i) {
+            const float k = s.scale();
+            s.frame((c.fixedMs + c.pixelMs * k * k + (k < 1 ? c.stretchMs : 0)) / 1000, kBudget);
+            if (i >= 10 * 60) reduced += s.scale() < 1;
+        }
+        if (c.holds)
+            EXPECT_GT(reduced, 50 * 60 * 9 / 10);
+        else
+            EXPECT_LT(reduced, 50 * 60 / 20);
+    }
+}
+
 TEST(RenderScale, OneSlowFrameAWindowOrAnUnmeasurableOneChangesNothing) {
     RenderScale s;
     for (int i = 0; i < 600; ++i) s.frame(i % 10 == 0 ? 0.2 : 0.010, kBudget);  // a hitch every tenth frame

@@ -5,9 +5,11 @@
 #include "platform/ui/Text.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 namespace lap {
 namespace {
@@ -218,6 +220,88 @@ TEST_F(ContentTest, HostileFilesAreRefusedQuickly) {
     write("scenes/bad.json", "{\"objects\": [ {\"name\": ");
     EXPECT_FALSE(lib.buildSceneFile("scenes/bad.json", engine, errs));
     EXPECT_NE(errs.back().text().find("scenes/bad.json: is not valid JSON"), std::string::npos);
+}
+
+// Runs `work` on a thread with a stack of `bytes`, as a phone gives its game
+// thread; a recursion deeper than that stack allows ends the test with a crash.
+void onSmallStack(std::size_t bytes, std::function<void()> work) {
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setstacksize(&attr, bytes);
+    pthread_t thread;
+    auto run = [](void* w) -> void* {
+        (*static_cast<std::function<void()>*>(w))();
+        return nullptr;
+    };
+    ASSERT_EQ(pthread_create(&thread, &attr, run, &work), 0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attr);
+}
+
+bool mentions(const std::vector<ContentError>& errors, const std::string& part) {
+    for (const auto& e : errors)
+        if (e.text().find(part) != std::string::npos) return true;
+    return false;
+}
+
+const std::string kNestLimit = "templates nest deeper than " + std::to_string(ContentLimits{}.maxTemplateNesting);
+
+// Three thousand templates, each holding the next (as a child, or as what its
+// spawner makes): the nesting limit is met before the work it guards, so neither
+// the check nor a scene load recurses past it, even on a 1 MB stack.
+TEST_F(ContentTest, ALongChainOfTemplatesStopsAtTheNestingLimitOnASmallStack) {
+    constexpr int kChain = 3000;
+    const struct {
+        const char* name;
+        const char* next;  // the object of template k that holds template k + 1
+    } ways[] = {
+        {"child", R"({"template": "t%"})"},
+        {"spawn", R"({"name": "Spawner", "components": [{"type": "Probe", "spawn": "t%"}]})"},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        for (int k = 0; k < kChain; ++k) {
+            std::string next = k + 1 < kChain ? way.next : "";
+            if (const size_t at = next.find('%'); at != std::string::npos) next.replace(at, 1, std::to_string(k + 1));
+            write("templates/t" + std::to_string(k) + ".json",
+                  "{\"root\": {\"name\": \"T\", \"children\": [" + next + "]}}");
+        }
+        write("scenes/index.json", "{\"scenes\": [\"chain.json\"]}");
+        write("scenes/chain.json", "{\"objects\": [{\"template\": \"t0\"}]}");
+        std::vector<ContentError> checked, played;
+        bool built = true;
+        onSmallStack(1 << 20, [&] {
+            ContentLibrary checker(root, registry);
+            checked = checker.checkAll();
+            ContentLibrary player(root, registry);
+            ASSERT_TRUE(player.loadIndex(played));
+            Engine scene;
+            built = player.buildScene(0, scene, played);
+        });
+        EXPECT_FALSE(built);
+        EXPECT_TRUE(mentions(checked, kNestLimit));
+        EXPECT_TRUE(mentions(played, kNestLimit));
+    }
+}
+
+// A template checked once, where it stood shallow enough, still counts all its
+// levels when a deeper chain includes it later.
+TEST_F(ContentTest, TheNestingLimitCountsTheLevelsOfATemplateCheckedBefore) {
+    for (const char* chain : {"a", "b"})
+        for (int k = 0; k < 5; ++k)
+            write(std::string("templates/") + chain + std::to_string(k) + ".json",
+                  std::string("{\"root\": {\"name\": \"T\", \"children\": [") +
+                      (k < 4           ? std::string("{\"template\": \"") + chain + std::to_string(k + 1) + "\"}"
+                       : *chain == 'b' ? "{\"template\": \"a0\"}"
+                                       : "") +
+                      "]}}");
+    write("scenes/s.json", R"({"objects": [{"template": "a0"}, {"template": "b0"}]})");
+    ContentLibrary library(root, registry);
+    std::vector<ContentError> errors;
+    EXPECT_FALSE(library.buildSceneFile("scenes/s.json", engine, errors));
+    EXPECT_TRUE(mentions(errors, kNestLimit));
+    EXPECT_TRUE(mentions(errors, "the template \"b0\" cannot be used"));
+    EXPECT_FALSE(mentions(errors, "the template \"a0\" cannot be used"));
 }
 
 TEST_F(ContentTest, CheckAllReportsEveryProblemAndNeededReferencesLeftEmpty) {

@@ -141,7 +141,7 @@ TEST_F(StoreTest, ASecondCopyTakesOverAtTheNextSceneOnceTheOwnerHasQuit) {
     auto second = openStore();
     EXPECT_FALSE(opened_);
     EXPECT_EQ(second->getInt("PointCount"), 1000);
-    EXPECT_THAT(second->notice(), HasSubstr("until it quits"));
+    EXPECT_THAT(second->notice(), HasSubstr("saving resumes on the next screen after it quits"));
     ASSERT_EQ(messages_.size(), 1u);
     EXPECT_THAT(messages_[0], HasSubstr("once that copy has quit"));
     EXPECT_THAT(messages_[0], HasSubstr("next scene"));
@@ -186,6 +186,9 @@ TEST_F(StoreTest, AFileReplacedOrRemovedUnderTheGameIsOpenedAgainWithNothingLost
              fs::copy_file(file, file.string() + ".sync");
              fs::rename(file.string() + ".sync", file);
          }},
+        // A backup from before this session's purchases put back: what the session
+        // changed is saved into it again.
+        {"an older copy restored", [](const fs::path& file) { fs::rename(file.string() + ".backup", file); }},
         {"removed", [](const fs::path& file) { fs::remove(file); }},
         {"folder removed", [](const fs::path& file) { fs::remove_all(file.parent_path()); }},
         {"folder replaced by a copy",
@@ -201,15 +204,24 @@ TEST_F(StoreTest, AFileReplacedOrRemovedUnderTheGameIsOpenedAgainWithNothingLost
         const fs::path file = dir_ / c.name / "progress.db";
         messages_.clear();
         {
+            // An earlier session, and a backup of what it saved.
+            auto earlier = openStore(file);
+            ASSERT_TRUE(opened_);
+            earlier->setInt("PointCount", 1);
+            for (int k = 1; k <= 7; ++k) earlier->setInt("Fill" + std::to_string(k), 0);
+        }
+        fs::copy_file(file, file.string() + ".backup");
+        {
             auto s = openStore(file);
             ASSERT_TRUE(opened_);
             for (int k = 1; k <= 7; ++k) s->setInt("Fill" + std::to_string(k), 1);
             s->setInt("PointCount", 1510);
             s->commit();
-            c.act(file);
-            // Twenty minutes of play: more commits than the log holds between checkpoints.
+            // Twenty minutes of play around it: more commits than the log holds
+            // between checkpoints, before and after.
             int points = 1510;
-            for (int save = 1; save <= 1200; ++save) {
+            for (int save = 1; save <= 1500; ++save) {
+                if (save == 300) c.act(file);
                 s->setFloat("TimerCount", static_cast<float>(save));
                 if (save % 100 == 0) s->setInt("PointCount", points += 10);
                 s->commit();
@@ -221,8 +233,8 @@ TEST_F(StoreTest, AFileReplacedOrRemovedUnderTheGameIsOpenedAgainWithNothingLost
         EXPECT_EQ(Peek(file).text("PRAGMA integrity_check"), "ok");
         auto s = openStore(file);
         EXPECT_TRUE(opened_);
-        EXPECT_EQ(s->getInt("PointCount"), 1630);
-        EXPECT_EQ(s->getFloat("TimerCount"), 1200.0f);
+        EXPECT_EQ(s->getInt("PointCount"), 1660);
+        EXPECT_EQ(s->getFloat("TimerCount"), 1500.0f);
         for (int k = 1; k <= 7; ++k) EXPECT_EQ(s->getInt("Fill" + std::to_string(k)), 1) << k;
         EXPECT_FALSE(fs::exists(file.string() + ".broken"));
         EXPECT_EQ(messages_.size(), 1u);
@@ -250,6 +262,11 @@ TEST_F(StoreTest, ANearlyFullDiskSavesAWholeSession) {
                 largestLog = std::max(largestLog, fs::file_size(file.string() + "-wal", ec));
             }
             EXPECT_TRUE(s->persistent());
+            // A scene change folds the log into the file, out of the way of play.
+            s->setFloat("TimerCount", 1000.0f);
+            s->sceneChanging();
+            runFrames(*s, 1);
+            EXPECT_EQ(fs::file_size(file.string() + "-wal"), 0u);
         }
         EXPECT_LE(largestLog, static_cast<std::uintmax_t>(Store::kLogBytes + 16 * 1024));
         EXPECT_TRUE(messages_.empty()) << messages_.front();
@@ -276,10 +293,12 @@ TEST_F(StoreTest, ADamagedFileIsSalvagedRowByRowBeforeItIsMovedAside) {
         const char* name;
         const char* tree;  // the b-tree whose first leaf is overwritten
         bool rowsLost;
+        bool fullDisk;  // no room for the fresh store at first: the damaged file stays put
     };
     const Case cases[] = {
-        {"its index damaged", "sqlite_autoindex_prefs_1", false},
-        {"a page of its table damaged", "prefs", true},
+        {"its index damaged", "sqlite_autoindex_prefs_1", false, false},
+        {"a page of its table damaged", "prefs", true, false},
+        {"its index damaged, on a full disk", "sqlite_autoindex_prefs_1", false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -305,13 +324,23 @@ TEST_F(StoreTest, ADamagedFileIsSalvagedRowByRowBeforeItIsMovedAside) {
         test::writeBytes(file, bytes);
         messages_.clear();
 
-        auto s = openStore(file);
-        EXPECT_TRUE(opened_);
-        ASSERT_EQ(messages_.size(), 1u);
-        EXPECT_THAT(messages_[0], HasSubstr("rows that could still be read"));
-        EXPECT_THAT(messages_[0], HasSubstr(file.string() + ".broken "));
+        if (c.fullDisk) FaultVfs::writeBudget = 0;
+        auto s = openStore(file, FaultVfs::kName);
+        EXPECT_NE(opened_, c.fullDisk);
+        if (c.fullDisk) {
+            // What could be read shows, so the game stores it again rather than zeros.
+            EXPECT_EQ(s->getInt("PointCount"), 1510);
+            EXPECT_EQ(readBytes(file), bytes);
+            EXPECT_FALSE(fs::exists(file.string() + ".broken"));
+            s->setInt("PointCount", 1520);
+            FaultVfs::writeBudget = -1;
+            runFrames(*s, kRetryFrames);
+            EXPECT_TRUE(s->persistent());
+        }
+        ASSERT_EQ(countContaining(messages_, "rows that could still be read"), 1);
+        EXPECT_EQ(countContaining(messages_, file.string() + ".broken "), 1);
         EXPECT_EQ(readBytes(file.string() + ".broken"), bytes);
-        EXPECT_EQ(s->getInt("PointCount"), 1510);
+        EXPECT_EQ(s->getInt("PointCount"), c.fullDisk ? 1520 : 1510);
         EXPECT_EQ(s->getInt("Fill2"), 1);
         int kept = 0;  // Key0 holds 0, which a lost key reads too
         for (int k = 1; k < 300; ++k) kept += s->getInt("Key" + std::to_string(k)) == k;
@@ -323,8 +352,9 @@ TEST_F(StoreTest, ADamagedFileIsSalvagedRowByRowBeforeItIsMovedAside) {
         }
         s.reset();
         EXPECT_EQ(Peek(file).text("PRAGMA integrity_check"), "ok");
-        openStore(file);
-        EXPECT_EQ(messages_.size(), 1u);
+        const std::size_t said = messages_.size();
+        EXPECT_EQ(openStore(file)->getInt("PointCount"), c.fullDisk ? 1520 : 1510);
+        EXPECT_EQ(messages_.size(), said);
     }
 }
 

@@ -3,6 +3,8 @@
 #include "../render/RenderTestFixture.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
@@ -152,6 +154,59 @@ TEST_F(UiPixels, LaterSiblingsAndChildrenDrawOnTop) {
     child->addComponent<Image>()->color = Color{0, 0, 1, 1};
     c = at(draw(), 150, 60);
     EXPECT_GT(c.g, 200);
+}
+
+TEST_F(UiPixels, AnOpaqueFullScreenCardHidesTheViewAndTheElementsUnderItWhichAreNotDrawn) {
+    // A red box in the 3D view, a bar over it, the card over both, a label on the card.
+    GameObject* cam = engine.createObject("Camera");
+    cam->tag = "MainCamera";
+    cam->addComponent<Camera>();
+    GameObject* box = engine.createObject("Box");
+    box->transform().setPosition({0, 0, 5});
+    box->addComponent<MeshRenderer>()->material.color = Color::red();
+    Image* bar = this->bar(1.0f, Color::green());
+    GameObject* card = engine.createObject("Card");
+    place(card, 0, 0, 1280, 720);
+    Image* cover = card->addComponent<Image>();
+    cover->color = Color{0.1f, 0.2f, 0.4f, 1};
+    GameObject* label = engine.createObject("Label", card);
+    place(label, 400, 300, 480, 120);
+    auto* t = label->addComponent<Text>();
+    t->setInitialText("TAP TO PLAY");
+    t->fontSize = 60;
+    struct Case {
+        const char* name;
+        Color color;
+        const char* texture;
+        bool hides;
+    };
+    const Case cases[] = {{"opaque", {0.1f, 0.2f, 0.4f, 1}, "", true},
+                          {"see-through colour", {0.1f, 0.2f, 0.4f, 0.9f}, "", false},
+                          {"see-through texture", {0.1f, 0.2f, 0.4f, 1}, "ui_round", false},
+                          {"opaque texture", {0.1f, 0.2f, 0.4f, 1}, "grass", true}};
+    auto layerFragments = [&] {
+        renderer.setCountFragments(true);
+        draw();
+        renderer.setCountFragments(false);
+        return renderer.stats().fragments.layers;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cover->color = c.color;
+        cover->texture = {c.texture};
+        const long long withBar = layerFragments();
+        EXPECT_EQ(renderer.stats().meshesDrawn, c.hides ? 0 : 1);
+        bar->gameObject().setActive(false);
+        const long long withoutBar = layerFragments();
+        bar->gameObject().setActive(true);
+        // The bar under the card is drawn only when it can show.
+        EXPECT_EQ(withBar - withoutBar, c.hides ? 0 : 100 * 20);
+        if (c.hides) {
+            Screenshot shown = draw();
+            EXPECT_FALSE(reddish(at(shown, kWidth / 2, kHeight / 2)));
+            EXPECT_GT(at(shown, 40, 40).b, 60);
+        }
+    }
 }
 
 TEST_F(UiPixels, TheOverlayCardCoversTheSceneUiWithItsCloseButtonOnTop) {
@@ -399,6 +454,39 @@ TEST_F(UiClicks, TheTouchDrivingButtonsHideWhilePaused) {
     EXPECT_TRUE(ui.touchControlsShown(engine));
     click(go.x + go.w / 2, go.y + go.h / 2);
     EXPECT_EQ(resumes, 1) << "playing, the driving button takes it";
+}
+
+TEST_F(UiClicks, WhileTiltSteersTheSteeringButtonsStepAsideAndGoAndBrakeStillDrive) {
+    engine.createObject("Car")->tag = "Player";
+    ui.setTouchControlsForced(true);
+    const TouchLayout buttons = ui.touchControls();
+    auto centre = [&](TouchButton b) {
+        return std::pair{buttons[b].x + buttons[b].w / 2, buttons[b].y + buttons[b].h / 2};
+    };
+    engine.input().tiltSteering = true;
+    // Fingers on GO and on where the left button was; the tilt steers right.
+    auto [gx, gy] = centre(TouchButton::Throttle);
+    auto [lx, ly] = centre(TouchButton::SteerLeft);
+    pointers.beginFrame();
+    pointers.down(1, gx, gy, true);
+    pointers.down(2, lx, ly, true);
+    engine.input().extraDrive = DriveInput{0, 0, 0.6f};  // what the tilt gave this frame
+    ui.input(engine);
+    EXPECT_EQ(ui.touchControls()[TouchButton::SteerLeft].w, 0) << "stepped aside";
+    EXPECT_FLOAT_EQ(engine.input().extraDrive.throttle, 1);
+    EXPECT_FLOAT_EQ(engine.input().extraDrive.steer, 0.6f) << "the left button's place steers nothing";
+    auto [bx, by] = centre(TouchButton::Brake);
+    pointers.beginFrame();
+    pointers.up(1, gx, gy);
+    pointers.down(3, bx, by, true);
+    engine.input().extraDrive = DriveInput{};
+    ui.input(engine);
+    EXPECT_FLOAT_EQ(engine.input().extraDrive.brake, 1);
+    // Buttons chosen again: they are back.
+    engine.input().tiltSteering = false;
+    engine.input().extraDrive = DriveInput{};
+    ui.input(engine);
+    EXPECT_FLOAT_EQ(engine.input().extraDrive.steer, -1);
 }
 
 }  // namespace
