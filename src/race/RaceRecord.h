@@ -1,5 +1,5 @@
 // What the result screen tells of the race just run: its time, the player's
-// place, the points it earned (ramps and the win bonus), and how it stands
+// place and laps, the points it earned (ramps and the win bonus), and how it stands
 // against the race's record, or how far behind the winner it ended. Counted in
 // the race scene and kept class-wide, so it survives the load of the result
 // scene; the result screen takes it once. The race's best time and best lap
@@ -24,6 +24,7 @@ struct RaceSummaryData {
     int place = 0;            // 1 to 10
     int racers = 10;
     int points = 0;       // earned in the race scene, the win bonus included
+    int laps = 0;         // laps the player had completed, 0 to 3
     int race = -1;        // 0 to 7 (the race's selection); -1 in a scene that is none of the eight
     int timeMs = 0;       // the finishing time as the records keep it
     int bestBeforeMs = 0; // the race's best time before this race; 0: there was none

@@ -46,12 +46,20 @@ std::string RaceSummary::gapLine(const RaceSummaryData& r) {
     return text;
 }
 
+std::string RaceSummary::subline(const RaceSummaryData& race) {
+    if (!race.fresh) return "TRY ONE MORE TIME";
+    const bool close = race.place <= 2 || (race.gapSeconds > 0 && race.gapSeconds <= kCloseSeconds);
+    return close ? "SO CLOSE! TRY ONE MORE TIME" : "KEEP AT IT! TRY AGAIN";
+}
+
 void RaceSummary::start() {
     RaceSummaryData& r = RaceRecord::last;
     const bool show = r.fresh;
+    if (lossLineText) lossLineText->setText(subline(r));
     r.fresh = false;
-    if (timeText) timeText->setText(show ? "TIME " + clock(r.seconds) : "");
+    if (timeText) timeText->setText(show ? (r.won ? "TIME " : "WINNER'S TIME ") + clock(r.seconds) : "");
     if (placeText) placeText->setText(show ? "PLACE " + StandingsPlace::describe(r.place, r.racers) : "");
+    if (lapsText) lapsText->setText(show ? "LAPS " + std::to_string(r.laps) + "/3" : "");
     if (pointsText) {
         std::string points;
         if (show) {

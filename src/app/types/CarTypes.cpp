@@ -10,6 +10,7 @@
 #include "car/PlayerFlyingScript.h"
 #include "car/PlayerFollowRayScript.h"
 #include "car/PlayerFollowScript.h"
+#include "car/RespawnPrompt.h"
 #include "car/RestartPosition.h"
 #include "car/RotateObject.h"
 #include "car/WrongWayIndictorScript.h"
@@ -36,6 +37,13 @@ void registerCarTypes(TypeRegistry& r) {
         .field("playerSpwan", &RestartPosition::playerSpwan)
         .field("rePosButton", &RestartPosition::rePosButton)
         .handler("ReSpwanPlayer", &RestartPosition::ReSpwanPlayer);
+    r.add<RespawnPrompt>("RespawnPrompt")
+        .field("car", &RespawnPrompt::car)
+        .field("prompt", &RespawnPrompt::prompt)
+        .field("button", &RespawnPrompt::button)
+        .field("stillSpeed", &RespawnPrompt::stillSpeed)
+        .field("stillSeconds", &RespawnPrompt::stillSeconds)
+        .field("glow", &RespawnPrompt::glow);
     r.add<FindPlayerRaycast>("FindPlayerRaycast").field("once", &FindPlayerRaycast::once);
     r.add<WrongWayIndictorScript>("WrongWayIndictorScript")
         .field("backRefPos", &WrongWayIndictorScript::backRefPos, Need::Optional)  // unset: the sign never changes

@@ -12,6 +12,7 @@
 #include "race/RaceCountdown.h"
 #include "race/RaceField.h"
 #include "race/RaceRecord.h"
+#include "race/RespawnMarkers.h"
 #include "race/RaceRoad.h"
 #include "race/RaceSummary.h"
 #include "race/RoadsideScenery.h"
@@ -106,6 +107,15 @@ void registerRaceTypes(TypeRegistry& r) {
         .field("from", &RaceCountdown::from)
         .field("stepSeconds", &RaceCountdown::stepSeconds)
         .field("goSeconds", &RaceCountdown::goSeconds);
+    r.add<RespawnMarkers>("RespawnMarkers")
+        .field("road", &RespawnMarkers::road)
+        .field("marker", &RespawnMarkers::marker)
+        .field("laps", &RespawnMarkers::laps)
+        .field("bendCurvature", &RespawnMarkers::bendCurvature)
+        .field("past", &RespawnMarkers::past)
+        .field("spacing", &RespawnMarkers::spacing)
+        .field("zoneWidth", &RespawnMarkers::zoneWidth)
+        .field("height", &RespawnMarkers::height);
     r.add<RaceRecord>("RaceRecord")
         .field("outcome", &RaceRecord::outcome)
         .field("placing", &RaceRecord::placing)
@@ -124,7 +134,9 @@ void registerRaceTypes(TypeRegistry& r) {
         .field("pointsText", &RaceSummary::pointsText, Need::Optional)
         .field("sublineText", &RaceSummary::sublineText, Need::Optional)
         .field("recordText", &RaceSummary::recordText, Need::Optional)
-        .field("gapText", &RaceSummary::gapText, Need::Optional);
+        .field("gapText", &RaceSummary::gapText, Need::Optional)
+        .field("lapsText", &RaceSummary::lapsText, Need::Optional)
+        .field("lossLineText", &RaceSummary::lossLineText, Need::Optional);
 }
 
 }  // namespace lap

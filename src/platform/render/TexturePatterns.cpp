@@ -283,10 +283,14 @@ bool makeShippedTexture(std::string_view name, Pixels& out) {
             set(c, k);
         });
     } else if (name == "asphalt") {
+        // A plain road across u: no centre line, but a white line along each edge,
+        // so the road's edge reads at a glance however dark the race.
         out = paint(256, 256, [](float u, float v, int x, int y, float* c) {
             float n = 0.5f * valueNoise(u, v, 16, 11) + 0.3f * valueNoise(u, v, 64, 12) + 0.2f * noise01(x, y, 13);
             float k = 0.20f + 0.10f * n;
-            set(c, {k, k, k * 1.04f});
+            Rgb col{k, k, k * 1.04f};
+            if ((u > 0.025f && u < 0.065f) || (u > 0.935f && u < 0.975f)) col = {0.92f, 0.92f, 0.92f};
+            set(c, col);
         });
     } else if (name == "grass") {
         out = paint(256, 256, [](float u, float v, int x, int y, float* c) {
@@ -294,14 +298,15 @@ bool makeShippedTexture(std::string_view name, Pixels& out) {
             set(c, {0.20f + 0.12f * n, 0.42f + 0.18f * n, 0.14f + 0.06f * n});
         });
     } else if (name == "road_lines") {
-        // A road across u: kerbs at both edges, dashed centre line along v.
+        // A road across u: kerbs at both edges with a broad white line inside
+        // them (the edge a driver steers by), dashed centre line along v.
         out = paint(256, 256, [](float u, float v, int x, int y, float* c) {
             float n = 0.6f * valueNoise(u, v, 16, 31) + 0.4f * noise01(x, y, 32);
             Rgb k{0.21f + 0.08f * n, 0.21f + 0.08f * n, 0.23f + 0.08f * n};
             if (u < 0.06f || u > 0.94f)
                 k = static_cast<int>(v * 8) % 2 ? Rgb{0.85f, 0.1f, 0.1f} : Rgb{0.95f, 0.95f, 0.95f};
-            else if (u < 0.08f || u > 0.92f)
-                k = {0.9f, 0.9f, 0.9f};
+            else if (u < 0.095f || u > 0.905f)
+                k = {0.92f, 0.92f, 0.92f};
             else if (std::fabs(u - 0.5f) < 0.012f && std::fmod(v * 4, 1.0f) < 0.5f)
                 k = {0.95f, 0.85f, 0.2f};
             set(c, k);

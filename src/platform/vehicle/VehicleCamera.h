@@ -1,7 +1,8 @@
 // The chase camera on the camera object: follows its target car from behind,
 // `distance` metres back along the ground and `height` metres up, turning with
-// the car smoothly, and looking at the car. Without a target it follows the
-// object tagged "Player".
+// the car's heading closely (a turn of the car shows at once as the road
+// swinging on screen) yet smoothly, and looking at the car. Without a target
+// it follows the object tagged "Player".
 #pragma once
 
 #include "platform/core/Component.h"
@@ -16,7 +17,7 @@ public:
     TransformRef target;
     float distance = 6.0f;    // metres behind; read and written every frame
     float height = 2.2f;      // metres above the target
-    float smoothing = 6.0f;   // 1/s, larger follows the car's turns tighter
+    float smoothing = 15.0f;  // 1/s, larger follows the car's turns tighter
     float lookHeight = 1.0f;  // metres above the target's origin that it looks at
 
 protected:

@@ -28,6 +28,11 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 constexpr float kSteerRate = 4;           // input units per second: full lock in a quarter second
+// A person's keys are all or nothing, so their wheel winds on more gently
+// and comes back at once: a short tap is a small correction that is over
+// soon after the key comes up, and a held key still reaches full lock.
+constexpr float kPersonSteerOn = 2.75f;  // input units per second: full lock after 0.36 s held
+constexpr float kPersonSteerBack = 7;    // input units per second: back to the centre in 0.14 s
 constexpr float kReverseShare = 0.6f;     // of the engine force, backwards
 constexpr float kHoldBrakeShare = 0.05f;  // of the brake force, holding a standing car
 constexpr float kAutodriveSpeed = 150;    // km/h, the player's computer driver
@@ -106,6 +111,7 @@ struct Car {
     std::unique_ptr<CarVehicle> vehicle;
     bool acting = false;  // the vehicle is an action of the Bullet world
     float steer = 0;      // smoothed steering input, -1..1
+    bool person = false;  // this step's input came from the player's own controls
     ObjectRef wheels[4];
     AiDriver autodrive;  // the player's computer driver, while autodrive is on
     JoltWatch jolts;     // walls hit and hard landings, for the player's rumble
@@ -192,6 +198,7 @@ struct VehicleSystem::Impl {
     }
 
     DriveInput driverInput(Engine& engine, VehicleSystem& self, Car& car, float fwdKmh, float dt) {
+        car.person = false;
         GameObject& o = car.vc->gameObject();
         const Transform& t = o.transform();
         AiCarState state{t.position(), t.forward(), fwdKmh};
@@ -217,7 +224,10 @@ struct VehicleSystem::Impl {
             return ai->driver_.drive(state, goal, dt);
         }
         if (!o.compareTag("Player")) return {};
-        if (!engine.input().autodrive) return engine.input().drive();
+        if (!engine.input().autodrive) {
+            car.person = true;
+            return engine.input().drive();
+        }
         AiGoal goal;
         aimAtRoute(goal, self.defaultRoute(engine));
         goal.topSpeed = std::min(kAutodriveSpeed, car.vc->topSpeed);
@@ -247,8 +257,10 @@ struct VehicleSystem::Impl {
         const bool driven = vc.controlEnabled && vc.enabled && !held;
         // With nobody driving, the wheel comes back to centre as it would when let go.
         const float steerIn = driven ? std::clamp(in.steer, -1.0f, 1.0f) : 0.0f;
-        const float step = kSteerRate * dt;
-        car.steer += std::clamp(steerIn - car.steer, -step, step);
+        if (car.person && !held)
+            car.steer = personWheel(car.steer, steerIn, dt);
+        else
+            car.steer += std::clamp(steerIn - car.steer, -kSteerRate * dt, kSteerRate * dt);
         if (driven) {
             const float throttle = std::clamp(in.throttle, 0.0f, 1.0f);
             const float brakeIn = std::clamp(in.brake, 0.0f, 1.0f);
@@ -278,6 +290,16 @@ struct VehicleSystem::Impl {
             v.applyEngineForce(force / 4, i);
             v.setBrake(brakeImpulse, i);
         }
+    }
+
+    // The wheel under a person's hands: easing off, or going over to the
+    // other side, it comes back to the centre quickly; winding on it is gentler.
+    static float personWheel(float steer, float target, float dt) {
+        if (steer * target < 0 || std::fabs(target) < std::fabs(steer)) {
+            const float to = steer * target < 0 ? 0.0f : target;
+            return steer + std::clamp(to - steer, -kPersonSteerBack * dt, kPersonSteerBack * dt);
+        }
+        return steer + std::clamp(target - steer, -kPersonSteerOn * dt, kPersonSteerOn * dt);
     }
 
     // Radians at full lock. The turn it gives has a yaw rate of turnGrip / (v

@@ -1,9 +1,10 @@
-// The shipped race wires a respawn marker at the start line and every 250 m
-// on the road, and a wrong-way sign that looks for the trigger trailing 12 m
+// The shipped race wires a respawn marker at the start line and more along
+// the road (past every bend), and a wrong-way sign that looks for the trigger trailing 12 m
 // behind the car. Driven in-process on the first race: the respawn button is
 // there from the start and R puts the car back on the last marker touched,
 // facing along the road; the sign stays dark while the car heads down the
 // track and lights once it faces back the way it came.
+#include "car/FindPlayerRaycast.h"
 #include "car/RestartPosition.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/Image.h"
@@ -26,7 +27,7 @@ protected:
 };
 
 TEST_F(CarWiring, TheRespawnButtonIsThereFromTheStartAndRPutsTheCarOnTheLastMarkerTouched) {
-    // Autodrive down the track for 14 s after GO (past the markers at 125 m and beyond), then R.
+    // Autodrive down the track for 14 s after GO (past a few markers), then R.
     if (!start("0 autodrive on\n17 autodrive off\n17.5 key R\n")) return;
     GameObject* car = find("Race/Player");
     GameObject* button = find("Race/Canvas/RacePanel/RespawnButton");
@@ -41,8 +42,14 @@ TEST_F(CarWiring, TheRespawnButtonIsThereFromTheStartAndRPutsTheCarOnTheLastMark
     const GameObject* marker = restart->getComponent<RestartPosition>()->rePos.get();
     ASSERT_NE(marker, nullptr);
     const Vec3 at = marker->transform().position();
-    // The markers stand every 250 m from 125 m on: the last one behind the car.
-    EXPECT_NEAR(at.x, 125 + 250 * std::floor((reached - 125) / 250), 0.01f);
+    // The respawn point is the touched marker farthest on.
+    const GameObject* farthest = nullptr;
+    game.engine.forEach<FindPlayerRaycast>([&](FindPlayerRaycast& m) {
+        if (m.once && (!farthest || m.transform().position().x > farthest->transform().position().x))
+            farthest = &m.gameObject();
+    });
+    EXPECT_EQ(marker, farthest);
+    EXPECT_GT(at.x, 125);
     run(0.1f);
     // Put back 0.05 s ago, still rolling on as fast as it was (a respawn keeps the speed).
     const Vec3 p = car->transform().position();

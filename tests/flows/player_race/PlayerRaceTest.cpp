@@ -1,18 +1,25 @@
 // A race as its player meets it, in-process with the shipped content and real
 // physics: the whole field held on the grid through "3", "2", "1" with the
 // controls card up, let go at once at GO, the race clock counting from there;
-// and the game moving the player's car only when it cannot go on.
+// the game moving the player's car only when it cannot go on; and where R
+// puts it back.
 #include "app/App.h"
+#include "car/FindPlayerRaycast.h"
 #include "car/RestartPosition.h"
+#include "garage/GarbageScript.h"
 #include "menus/ControlsHint.h"
 #include "platform/core/Engine.h"
+#include "platform/physics/Colliders.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/TexturePatterns.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/vehicle/VehicleController.h"
 #include "race/LapManagerScript.h"
 #include "race/RaceRecord.h"
 #include "race/RaceRoad.h"
+#include "race/RaceSummary.h"
 #include "race/WinLooseScript.h"
 #include "support/InProcessGame.h"
 
@@ -21,6 +28,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace lap {
@@ -28,30 +36,10 @@ namespace {
 
 using lap::testing::InProcessGame;
 
-constexpr float kDt = 1.0f / 60;
 constexpr int kFirstRace = 7;
 constexpr float kGo = 3.0f;  // seconds of the countdown
 
-class PlayerRace : public ::testing::Test {
-protected:
-    void SetUp() override {
-        registerGeneratedTextures();
-        registerAllTypes(reg);
-        LapManagerScript::lapPoint = LapManagerScript::lapBoxPoint = 0;
-        WinLooseScript::winPoint = WinLooseScript::loosePoint = 0;
-        ControlsHint::shown = false;
-    }
-    bool start(InProcessGame& game, int scene, const std::string& script) {
-        std::string error;
-        const bool ok = game.start(scene, script, error);
-        EXPECT_TRUE(ok) << error;
-        return ok;
-    }
-    static void run(Engine& e, float seconds) {
-        for (int n = static_cast<int>(std::lround(seconds / kDt)); n > 0; --n) e.frame(kDt);
-    }
-    TypeRegistry reg;
-};
+class PlayerRace : public lap::testing::ShippedGame {};
 
 std::vector<GameObject*> cars(Engine& e) {
     std::vector<GameObject*> all;
@@ -72,7 +60,8 @@ TEST_F(PlayerRace, TheCountdownHoldsTheWholeFieldOnTheGridAndTheRaceClockStartsA
     for (GameObject* c : field) grid.push_back(c->transform().position());
     const Text* count = e.findByPath("Race/Canvas/RacePanel/Countdown")->getComponent<Text>();
     const GameObject* card = e.findByPath("Race/Canvas/RacePanel/ControlsHint");
-    ASSERT_TRUE(count && card);
+    const GameObject* prompt = e.findByPath("Race/Canvas/RacePanel/RespawnPrompt");
+    ASSERT_TRUE(count && card && prompt);
 
     // The numbers over the grid, a second each, with the controls card up, and nobody moving.
     std::string seen;
@@ -80,6 +69,7 @@ TEST_F(PlayerRace, TheCountdownHoldsTheWholeFieldOnTheGridAndTheRaceClockStartsA
         e.frame(kDt);
         if (count->enabled && (seen.empty() || seen.back() != count->text().back())) seen += count->text();
         ASSERT_TRUE(card->activeInHierarchy()) << "at " << e.gameTime() << " s";
+        ASSERT_FALSE(prompt->activeInHierarchy()) << "standing on the grid is not being stuck";
         for (size_t i = 0; i < field.size(); ++i) {
             Vec3 d = field[i]->transform().position() - grid[i];
             d.y = 0;
@@ -109,7 +99,8 @@ TEST_F(PlayerRace, TheCountdownHoldsTheWholeFieldOnTheGridAndTheRaceClockStartsA
 
 // The game moves the player's car only when it cannot go on: below the world,
 // past the walls, or on its roof or side for 2 s. Stopped or turned across
-// the road it stays where it is, for the player to drive on or put back.
+// the road it stays where it is, for the player to drive on or put back, and
+// the respawn key and button come up in front of the player.
 TEST_F(PlayerRace, ThePlayersCarIsPutBackOnlyWhenItCannotGoOn) {
     const struct Case {
         const char* name;
@@ -126,14 +117,18 @@ TEST_F(PlayerRace, ThePlayersCarIsPutBackOnlyWhenItCannotGoOn) {
         {"on its roof", 0, 1.2f, {0, 0, 180}, false, false, 1.8f, 2.3f},
         {"on its side", 0, 1.0f, {0, 0, 90}, false, true, 1.8f, 2.3f},
         {"standing still turned across the road", 2, 0.6f, {0, 70, 0}, false, false, 8, 0},
-        {"held at full throttle against the wall", 11, 0.6f, {0, -50, 0}, true, false, 8, 0},
+        {"held at full throttle nose to the wall", 11, 0.6f, {0, -85, 0}, true, false, 8, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         InProcessGame game(LAPLINE_CONTENT_DIR, reg);
         if (!start(game, kFirstRace, "")) return;
         Engine& e = game.engine;
-        run(e, kGo + 8);  // the field is gone (the rivals behind got round it); the player never left the grid
+        run(e, 1);
+        // The button's own colour, while nobody stands stuck.
+        const Color buttonColour = e.findByPath("Race/Canvas/RacePanel/RespawnButton")->getComponent<Image>()->color;
+        run(e, kGo + 4);  // racing; the player never left the grid
+        e.findByPath("Race/Field")->setActive(false);  // and no rival comes by to push it
         const RaceRoad* road = RaceRoad::current();
         ASSERT_TRUE(road && !road->road().empty());
         const LapRoad& lap = road->road();
@@ -169,9 +164,221 @@ TEST_F(PlayerRace, ThePlayersCarIsPutBackOnlyWhenItCannotGoOn) {
             EXPECT_GT(backAt, c.stays) << "put back too soon";
         } else {
             EXPECT_LT(backAt, 0) << "put back after " << backAt << " s";
+            // Instead the respawn key and button are put in front of the player.
+            EXPECT_TRUE(e.findByPath("Race/Canvas/RacePanel/RespawnPrompt")->activeInHierarchy());
+            EXPECT_NE(e.findByPath("Race/Canvas/RacePanel/RespawnButton")->getComponent<Image>()->color, buttonColour);
         }
         EXPECT_LT(jump, 1.0f) << "moved by the game";
     }
+}
+
+
+// Where R puts the car: every bend of every shipped road has a marker past
+// it, on the road and facing along it, whose touch zone covers the road
+// across at the bend's tightest point, so a car that crashed there is put
+// back after the bend; and no stretch of the three laps is far from one.
+class EveryRace : public PlayerRace, public ::testing::WithParamInterface<int> {};
+
+TEST_P(EveryRace, HasARespawnMarkerPastEveryBend) {
+    InProcessGame game(LAPLINE_CONTENT_DIR, reg);
+    if (!start(game, kFirstRace + GetParam(), "")) return;
+    Engine& e = game.engine;
+    run(e, 0.1f);
+    const RaceRoad* road = RaceRoad::current();
+    ASSERT_TRUE(road && !road->road().empty());
+    const LapRoad& lap = road->road();
+    struct Marker {
+        float x;
+        const GameObject* o;
+    };
+    std::vector<Marker> markers;
+    e.forEach<FindPlayerRaycast>([&](FindPlayerRaycast& m) {
+        if (m.objectActive()) markers.push_back({m.transform().position().x, &m.gameObject()});
+    });
+    std::sort(markers.begin(), markers.end(), [](const Marker& a, const Marker& b) { return a.x < b.x; });
+    const float end = 3 * lap.period() - 100;  // the finish lies a little short of three whole laps
+    ASSERT_GT(markers.size(), 10u);
+    for (size_t i = 0; i < markers.size(); ++i) {
+        const Transform& t = markers[i].o->transform();
+        EXPECT_LT(std::fabs(lap.lateral(t.position())), 0.5f) << "a marker off the road at " << markers[i].x;
+        EXPECT_GT(glm::dot(t.forward(), lap.direction(markers[i].x)), 0.995f) << "not along the road at " << markers[i].x;
+        // From one marker to where the next one is touched, at most a short straight.
+        const BoxCollider* zone = markers[i].o->getComponent<BoxCollider>();
+        const float touched = t.transformPoint(zone->center - Vec3(0, 0, zone->size.z / 2)).x;
+        if (i > 0 && markers[i].x < end) {
+            EXPECT_LT(touched - markers[i - 1].x, 160) << "far from a marker before " << markers[i].x;
+        }
+    }
+    // A zone holds a point when the point lies inside its box, in the marker's frame.
+    auto holds = [](const GameObject* m, const Vec3& p) {
+        const BoxCollider* box = m->getComponent<BoxCollider>();
+        const Vec3 local = glm::conjugate(m->transform().rotation()) * (p - m->transform().position()) - box->center;
+        return std::fabs(local.x) <= box->size.x / 2 && std::fabs(local.y) <= box->size.y / 2 &&
+               std::fabs(local.z) <= box->size.z / 2;
+    };
+    int bends = 0;
+    for (float x = 5; x < end; x += 1) {
+        const float c = std::fabs(lap.curvature(x));
+        if (c < 0.006f || c < std::fabs(lap.curvature(x - 1)) || c < std::fabs(lap.curvature(x + 1))) continue;
+        ++bends;  // the tightest point of a bend
+        SCOPED_TRACE("the bend at " + std::to_string(x));
+        const auto after = std::find_if(markers.begin(), markers.end(), [&](const Marker& m) { return m.x > x; });
+        ASSERT_NE(after, markers.end());
+        EXPECT_LT(after->x - x, 110) << "the marker stands far past the bend";
+        EXPECT_LT(std::fabs(lap.curvature(after->x)), 0.5f * c) << "the marker stands in the bend";
+        for (float across : {-14.0f, -9.0f, 0.0f, 9.0f, 14.0f})
+            EXPECT_TRUE(holds(after->o, lap.point(x) + lap.side(x) * across + Vec3(0, 1, 0)))
+                << "a car " << across << " m across the bend does not touch its marker";
+    }
+    EXPECT_GT(bends, 6) << "the road has few bends";
+}
+
+// The road's edge reads at a glance in every race, night and volcano too: the
+// road and the ground beside it differ clearly in brightness (the same light
+// falls on both), and the road the race's selection drives on carries a
+// bright line along each edge.
+TEST_P(EveryRace, ItsRoadStandsOutFromTheGroundAndHasEdgeLines) {
+    InProcessGame game(LAPLINE_CONTENT_DIR, reg);
+    if (!start(game, kFirstRace + GetParam(), "")) return;
+    Engine& e = game.engine;
+    const GameObject* tile = e.findByPath("Race/Track/Tile0");
+    ASSERT_NE(tile, nullptr);
+    const auto* looks = e.findByPath("Race/Track/Tile0/Road")->getComponent<GarbageScript>();
+    const auto* road = e.findByPath("Race/Track/Tile0/Road")->getComponent<MeshRenderer>();
+    const auto* ground = e.findByPath("Race/Track/Tile0/Grass")->getComponent<MeshRenderer>();
+    ASSERT_TRUE(looks && road && ground);
+    ASSERT_GT(looks->textures.size(), static_cast<size_t>(GetParam()));
+    auto pixels = [](const std::string& name) {
+        Pixels px;
+        EXPECT_TRUE(makeShippedTexture(name, px) || makeGeneratedTexture(name, px)) << name;
+        return px;
+    };
+    auto luminance = [](const Pixels& px, int x, int y) {
+        const uint8_t* p = &px.rgba[(static_cast<size_t>(y) * px.width + x) * 4];
+        return (0.3f * p[0] + 0.59f * p[1] + 0.11f * p[2]) / 255;
+    };
+    const float tint = [](const Color& c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; }(road->material.color);
+    const Pixels surface = pixels(looks->textures[GetParam()].name);
+    const Pixels dirt = pixels(ground->material.mainTexture.name);
+    // The middle of the road, clear of its lines, against the ground's average.
+    double roadSum = 0, groundSum = 0;
+    int roadN = 0, groundN = 0;
+    for (int y = 0; y < surface.height; ++y)
+        for (int x = surface.width * 15 / 100; x < surface.width * 45 / 100; ++x, ++roadN) roadSum += luminance(surface, x, y);
+    for (int y = 0; y < dirt.height; ++y)
+        for (int x = 0; x < dirt.width; ++x, ++groundN) groundSum += luminance(dirt, x, y);
+    const auto& g = ground->material.color;
+    const double roadLight = tint * roadSum / roadN;
+    const double groundLight = (0.3 * g.r + 0.59 * g.g + 0.11 * g.b) * groundSum / groundN;
+    EXPECT_GT(std::max(roadLight, groundLight) / std::max(std::min(roadLight, groundLight), 1e-6), 1.5)
+        << "road " << roadLight << " against the ground " << groundLight;
+    // A line along each edge: a column near it that is bright from end to end.
+    for (const auto& [from, to] : {std::pair{0.0f, 0.15f}, std::pair{0.85f, 1.0f}}) {
+        bool line = false;
+        for (int x = static_cast<int>(from * surface.width); x < static_cast<int>(to * surface.width) && !line; ++x) {
+            bool bright = true;
+            for (int y = 0; y < surface.height && bright; ++y) bright = luminance(surface, x, y) > 0.8f;
+            line = bright;
+        }
+        EXPECT_TRUE(line) << "no edge line between u " << from << " and " << to;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Races, EveryRace, ::testing::Range(0, 8),
+                         [](const auto& info) { return "race" + std::to_string(info.param); });
+
+// Crashed into the outer wall of a bend and stopped there, R puts the car back
+// on the road past that bend, facing along it, not before the bend again.
+TEST_F(PlayerRace, RAfterACrashInABendPutsTheCarBackPastTheBend) {
+    InProcessGame game(LAPLINE_CONTENT_DIR, reg);
+    if (!start(game, kFirstRace + 3, "18 key R\n")) return;
+    Engine& e = game.engine;
+    run(e, kGo + 6);  // the field is far up the road
+    const LapRoad& lap = RaceRoad::current()->road();
+    GameObject* car = e.findWithTag("Player");
+    // Straight on at 110 km/h into the sharp bend at 930 m, nobody at the wheel.
+    const float from = 850;
+    car->transform().setPosition(lap.point(from) + Vec3(0, 0.6f, 0));
+    car->transform().setEulerAngles(Vec3(0, lap.headingDegrees(from), 0));
+    car->getComponent<RigidBody>()->setVelocity(lap.direction(from) * (110 / 3.6f));
+    run(e, 8.9f);  // stopped against the outer wall, a little way along it
+    const Vec3 crash = car->transform().position();
+    ASSERT_LT(car->getComponent<VehicleController>()->currentSpeed(), 5) << "not stopped at the wall";
+    ASSERT_GT(std::fabs(lap.lateral(crash)), lap.halfWidth(crash.x)) << "not off the road";
+    // The tightest point of the bend it crashed in: the last one before the car.
+    auto tightest = [&](float x) {
+        const float c = std::fabs(lap.curvature(x));
+        return c > 0.006f && c >= std::fabs(lap.curvature(x - 1)) && c >= std::fabs(lap.curvature(x + 1));
+    };
+    float bend = crash.x;
+    while (bend > from && !tightest(bend)) bend -= 1;
+    ASSERT_GT(bend, from);
+    run(e, 0.2f);  // R
+    const Vec3 p = car->transform().position();
+    EXPECT_GT(p.x, bend) << "put back before the bend it crashed in";
+    EXPECT_LT(std::fabs(p.x - crash.x), 60) << "put back far from where it crashed";
+    EXPECT_LT(std::fabs(lap.lateral(p)), lap.halfWidth(p.x) - 2) << "not on the road";
+    EXPECT_GT(glm::dot(car->transform().forward(), lap.direction(p.x)), 0.99f) << "not facing along the road";
+}
+
+// The lost screen tells the player's own race: place and laps, the winner's
+// time named as the winner's, and "so close" only when it was (second, or
+// within a couple of seconds of the winner).
+TEST_F(PlayerRace, TheLostScreenTellsThePlayersOwnRaceAndSaysSoCloseOnlyWhenItWas) {
+    const char* close = "SO CLOSE! TRY ONE MORE TIME";
+    const char* far = "KEEP AT IT! TRY AGAIN";
+    const struct Case {
+        const char* name;
+        bool race;  // a race was lost (not a chase)
+        int place, laps;
+        float behind;
+        const char* subline;
+        const char* placeText;
+        const char* lapsText;
+    } cases[] = {
+        {"second, a long way back", true, 2, 2, 9, close, "PLACE 2nd / 10", "LAPS 2/3"},
+        {"sixth, in a bunch at the line", true, 6, 2, 1.5f, close, "PLACE 6th / 10", "LAPS 2/3"},
+        {"fourth, 2.5 s back", true, 4, 2, 2.5f, far, "PLACE 4th / 10", "LAPS 2/3"},
+        {"last, a lap down", true, 10, 1, 60, far, "PLACE 10th / 10", "LAPS 1/3"},
+        {"a chase", false, 0, 0, 0, "TRY ONE MORE TIME", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RaceRecord::last = RaceSummaryData{};
+        if (c.race) {
+            RaceRecord::last.fresh = true;
+            RaceRecord::last.seconds = 168.31f;
+            RaceRecord::last.place = c.place;
+            RaceRecord::last.laps = c.laps;
+            RaceRecord::last.gapSeconds = c.behind;
+            RaceRecord::last.gapMetres = c.behind * 40;
+            RaceRecord::last.points = 10;
+        }
+        InProcessGame game(LAPLINE_CONTENT_DIR, reg);
+        if (!start(game, 5, "")) return;
+        game.engine.frame(kDt);
+        auto text = [&](const char* path) { return game.engine.findByPath(path)->getComponent<Text>()->text(); };
+        EXPECT_EQ(text("Canvas/Subline"), c.subline);
+        EXPECT_EQ(text("Canvas/RaceAccount/ResultPlace"), c.placeText);
+        EXPECT_EQ(text("Canvas/RaceAccount/ResultLaps"), c.lapsText);
+        EXPECT_EQ(text("Canvas/RaceAccount/ResultTime"), c.race ? "WINNER'S TIME 2:48.31" : "");
+    }
+}
+
+// A whole race lost by a player who never left the grid: the record tells
+// its own laps and place, and a loss by a lap and more is no close one.
+TEST_F(PlayerRace, ARaceLostOnTheGridIsRecordedAsTheFarLossItWas) {
+    InProcessGame game(LAPLINE_CONTENT_DIR, reg);
+    if (!start(game, kFirstRace, "")) return;
+    Engine& e = game.engine;
+    for (int i = 0; i < 400 * 60 && !RaceRecord::last.fresh; ++i) e.frame(kDt);
+    ASSERT_TRUE(RaceRecord::last.fresh) << "the race never ended";
+    const RaceSummaryData r = RaceRecord::last;
+    EXPECT_FALSE(r.won);
+    EXPECT_EQ(r.laps, 0);
+    EXPECT_EQ(r.place, 10);
+    EXPECT_GT(r.gapMetres, 3000) << "a whole race behind";
+    EXPECT_EQ(RaceSummary::subline(r), "KEEP AT IT! TRY AGAIN");
 }
 
 }  // namespace

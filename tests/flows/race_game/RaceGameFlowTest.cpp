@@ -61,8 +61,10 @@ void expectTheResultScreenTellsTheResult(const GameRun& r) {
         EXPECT_LT(firstPlace, 0) << "a loss is never first place";
         EXPECT_GE(r.findPrefix("label ResultPlace \"PLACE ", shown), 0);
         EXPECT_GE(r.findPrefix("label ResultPoints \"POINTS +", shown), 0);
+        EXPECT_GE(r.findPrefix("label ResultLaps \"LAPS ", shown), 0) << "the player's own laps";
     }
-    EXPECT_GE(r.findPrefix("label ResultTime \"TIME ", shown), 0);
+    // The time is the player's after a win, the winner's after a loss.
+    EXPECT_GE(r.findPrefix(win >= 0 ? "label ResultTime \"TIME " : "label ResultTime \"WINNER'S TIME ", shown), 0);
 }
 
 // The computer driver at the player's wheel, one run a race.

@@ -1,6 +1,7 @@
 // How the car answers the wheel: full-lock turn rates that fall smoothly
-// with speed, a tap that moves the car over without a spin at any road
-// speed, and a wheel that comes back to centre when control is switched off.
+// with speed, a tap of a key that turns the car a few degrees and moves it
+// over without a spin at any road speed, and a wheel that comes back to
+// centre when control is switched off.
 #include "CarRig.h"
 
 #include <gtest/gtest.h>
@@ -58,21 +59,31 @@ TEST(Handling, FullLockTurnRateFallsSmoothlyWithSpeed) {
     }
 }
 
-TEST(Handling, ATapIsALaneChangeNotASpin) {
-    for (float kmh : {50.0f, 80.0f, 100.0f, 120.0f}) {
-        SCOPED_TRACE(std::to_string(kmh) + " km/h");
-        Road r(kmh);
+// What a person feels from a key: a 0.3 s tap of Left turns the car a few
+// degrees, the turn is over soon after the key comes up (so a correction does
+// not go on after it was let go), and the car has moved over about a lane,
+// tail in line, at any road speed.
+TEST(Handling, ATapTurnsAFewDegreesAndStopsSoonAfterTheKeyComesUp) {
+    const int tap = CarRig::framesFor(0.3f);
+    struct Case {
+        float kmh, mostDegrees;  // slower, the same tap turns the car further
+    };
+    for (const Case c : {Case{50, 8.5f}, Case{85, 5.5f}, Case{120, 4.5f}, Case{160, 3.5f}}) {
+        SCOPED_TRACE(std::to_string(c.kmh) + " km/h");
+        Road r(c.kmh);
         const float h0 = heading(r.car);
-        float slip = 0;
+        float slip = 0, stopped = -1;
         for (int i = 0; i < CarRig::framesFor(2.5f); ++i) {
-            r.frame(i < CarRig::framesFor(0.2f));
+            r.frame(i < tap);
             slip = std::max(slip, r.slip());
+            if (i >= tap && stopped < 0 && r.yawRate() < 1) stopped = (i + 1 - tap) * CarRig::kDt;
         }
         const float turned = h0 - heading(r.car);
-        EXPECT_GT(turned, 2) << "a fifth of a second of Left turns the car a little";
-        EXPECT_LT(turned, 8);
+        EXPECT_GT(turned, 2) << "the tap turns the car a little";
+        EXPECT_LT(turned, c.mostDegrees);
+        EXPECT_GE(stopped, 0);
+        EXPECT_LT(stopped, 0.2f) << "the car went on turning after the key came up";
         EXPECT_LT(slip, 4) << "the tail stays in line";
-        EXPECT_LT(r.yawRate(), 0.5f) << "and the car runs straight again";
         const float aside = -r.car->transform().position().x;
         EXPECT_GT(aside, 1.5f) << "over by about a lane";
         EXPECT_LT(aside, 6);
@@ -91,6 +102,7 @@ TEST(Handling, WithControlOffTheWheelComesBackToCentre) {
     EXPECT_LT(r.yawRate(), 0.5f);
     EXPECT_NEAR(wheel->transform().localRotation().w, 1, 1e-4f) << "the wheel is straight";
 }
+
 
 }  // namespace
 }  // namespace lap::test
