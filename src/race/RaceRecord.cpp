@@ -141,15 +141,17 @@ void RaceRecord::raceDone(int race) {
             last.newRecord = true;
         }
     }
-    // A loss: how far the winner was ahead along the road (+X) when it finished.
+    // A loss: how far the winner was ahead along the road (+X) when it finished,
+    // and that gap in seconds at the winner's own average pace, so a player who
+    // spent the race crashing is told a gap no longer than the race itself.
     const GameObject* winner = FinishLine::firstRival.car.get();
     const GameObject* player = engine().findWithTag(tags::Player);
     if (!last.won && winner && player) {
         const float behind = winner->transform().position().x - player->transform().position().x;
-        const float run = player->transform().position().x - startX_;
+        const float winnerRun = winner->transform().position().x - startX_;
         if (behind > 0) {
             last.gapMetres = behind;
-            if (run > 1 && time_ > 0) last.gapSeconds = behind / (run / time_);
+            if (winnerRun > 1 && time_ > 0) last.gapSeconds = behind / (winnerRun / time_);
         }
     }
 }

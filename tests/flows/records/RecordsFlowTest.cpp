@@ -130,6 +130,10 @@ TEST(Records, TheLostScreenShowsTheGapToTheWinner) {
     ASSERT_EQ(std::sscanf(gap.c_str(), "GAP TO THE WINNER %lf s (%lf m)", &seconds, &metres), 2) << gap;
     EXPECT_GT(metres, 100);
     EXPECT_GT(seconds, 3);
+    // Told at the winner's pace, the gap is never longer than the winner's race.
+    const double lost = r.timeOf("log Loose...");
+    ASSERT_GT(lost, 0);
+    EXPECT_LT(seconds, lost);
     EXPECT_EQ(r.storedInt("BestTime0", -1), -1);
 }
 
