@@ -162,8 +162,7 @@ bool parseRecording(std::string_view text, std::string_view gameVersion, Recordi
     while (pos < text.size()) {
         ++lineNo;
         size_t nl = text.find('\n', pos);
-        if (nl == std::string_view::npos)
-            return fail("the file is cut short in the middle of this line");
+        if (nl == std::string_view::npos) return fail("the file is cut short in the middle of this line");
         std::string_view line = text.substr(pos, nl - pos);
         pos = nl + 1;
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);  // sent through a mail client
@@ -191,8 +190,8 @@ bool parseRecording(std::string_view text, std::string_view gameVersion, Recordi
                     return fail("this is not a Lapline replay (its first line is not \"lapline-replay " +
                                 std::to_string(kReplayFormat) + "\")");
                 if (format != kReplayFormat)
-                    return fail("this replay is written in format " + std::string(w[1]) + ", and this game reads format " +
-                                std::to_string(kReplayFormat));
+                    return fail("this replay is written in format " + std::string(w[1]) +
+                                ", and this game reads format " + std::to_string(kReplayFormat));
             } else if (headLine == 2) {
                 if (w.size() != 2 || w[0] != "game") return fail("the second line must name the game version");
                 out.gameVersion = std::string(w[1]);
@@ -207,8 +206,7 @@ bool parseRecording(std::string_view text, std::string_view gameVersion, Recordi
                     return fail("the third line must be \"content\" and the content's 16-digit fingerprint");
                 out.content = std::string(w[1]);
             } else if (headLine == 4) {
-                if (w.size() != 2 || w[0] != "scene" || !number(w[1], out.scene) || out.scene < 0 ||
-                    out.scene > 9999)
+                if (w.size() != 2 || w[0] != "scene" || !number(w[1], out.scene) || out.scene < 0 || out.scene > 9999)
                     return fail("the fourth line must be \"scene\" and the start scene's index");
             } else {
                 if (w.size() != 2 || w[0] != "made" || (w[1] != "window" && w[1] != "headless"))
@@ -230,7 +228,8 @@ bool parseRecording(std::string_view text, std::string_view gameVersion, Recordi
             k.isFloat = w[1] == "float";
             if (!storeKeyOk(w[2])) return fail("\"" + k.key + "\" is not a store key");
             if (k.isFloat ? !finiteFloat(w[3], k.f) : !number(w[3], k.i))
-                return fail("\"" + std::string(w[3]) + "\" is not " + (k.isFloat ? "a finite number" : "a whole number"));
+                return fail("\"" + std::string(w[3]) + "\" is not " +
+                            (k.isFloat ? "a finite number" : "a whole number"));
             out.store.push_back(std::move(k));
             continue;
         }

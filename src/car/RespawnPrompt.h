@@ -15,12 +15,12 @@ class Image;
 
 class RespawnPrompt : public Behaviour {
 public:
-    ObjectRef car;                       // the player's car
-    ObjectRef prompt;                    // what to press, up while the car stands
-    Ref<Image> button;                   // the respawn button's image, glowing meanwhile
-    float stillSpeed = 4;                // km/h: slower than this the car stands
-    float stillSeconds = 1.5f;           // seconds of racing standing before the prompt comes up
-    Color glow{0.62f, 0.9f, 1, 1};       // the button's colour at the top of its glow
+    ObjectRef car;                  // the player's car
+    ObjectRef prompt;               // what to press, up while the car stands
+    Ref<Image> button;              // the respawn button's image, glowing meanwhile
+    float stillSpeed = 4;           // km/h: slower than this the car stands
+    float stillSeconds = 1.5f;      // seconds of racing standing before the prompt comes up
+    Color glow{0.62f, 0.9f, 1, 1};  // the button's colour at the top of its glow
 
     void start() override;
     void update() override;

@@ -50,8 +50,8 @@ void CarRescue::update() {
         w.outside = lap && std::fabs(lap->lateral(t.position())) > outside ? w.outside + dt : 0;
         bool lost = t.position().y < floorY || w.tipped > tippedSeconds || w.outside > outsideSeconds;
         const auto* ai = rb->gameObject().getComponent<AiVehicleController>();
-        const bool computer = (ai && ai->enabled) ||
-                              (rb->gameObject().compareTag(tags::Player) && engine().input().autodrive);
+        const bool computer =
+            (ai && ai->enabled) || (rb->gameObject().compareTag(tags::Player) && engine().input().autodrive);
         if (computer) {
             // Nose to a wall in a bend: standing, and turned more than 25 degrees off the road.
             const bool still = glm::length(rb->velocity()) < kStillSpeed;

@@ -18,12 +18,12 @@ class MeshRenderer;
 
 class GhostCar : public Behaviour {
 public:
-    ObjectRef record;                          // the object with the race's RaceRecord
-    ObjectRef model;                           // the car that drives the ghost's path
-    float alpha = 0.45f;                       // its opacity, away from the player's car
-    Color tint{0.92f, 0.97f, 1.0f, 1.0f};      // its one colour: a pale, flat white no car of the field wears
-    float hideMetres = 7;                      // this close to the camera it is not drawn
-    float fadeMetres = 8;                      // and over this many metres more it comes in
+    ObjectRef record;                      // the object with the race's RaceRecord
+    ObjectRef model;                       // the car that drives the ghost's path
+    float alpha = 0.45f;                   // its opacity, away from the player's car
+    Color tint{0.92f, 0.97f, 1.0f, 1.0f};  // its one colour: a pale, flat white no car of the field wears
+    float hideMetres = 7;                  // this close to the camera it is not drawn
+    float fadeMetres = 8;                  // and over this many metres more it comes in
 
     void start() override;
     void update() override;
@@ -44,7 +44,7 @@ private:
     GhostRun kept_;   // this run, as it goes
     size_t cursor_ = 0;
     static constexpr float kTolerance = 0.08f;  // metres
-    std::array<GhostPose, 64> recent_{};         // frames since the last pose kept
+    std::array<GhostPose, 64> recent_{};        // frames since the last pose kept
     size_t recentCount_ = 0;
     bool showing_ = false;
     bool usable_ = false;  // the race has a ghost file this game can use

@@ -50,8 +50,8 @@ std::string GhostRun::encode() const {
     put(out, static_cast<uint32_t>(finishMs));
     put(out, static_cast<uint32_t>(poses.size()));
     for (const GhostPose& p : poses) {
-        for (float f : {p.t, p.position.x, p.position.y, p.position.z, p.rotation.x, p.rotation.y, p.rotation.z,
-                        p.rotation.w})
+        for (float f :
+             {p.t, p.position.x, p.position.y, p.position.z, p.rotation.x, p.rotation.y, p.rotation.z, p.rotation.w})
             putF(out, f);
     }
     put(out, fnv(out.data(), out.size()));

@@ -13,10 +13,10 @@ class Text;
 
 class RaceCountdown : public Behaviour {
 public:
-    Ref<Text> label;          // the big number over the grid; hidden once "GO!" has been up
-    int from = 3;             // the first number shown
-    float stepSeconds = 1;    // seconds of game time each number stays up
-    float goSeconds = 0.8f;   // seconds of game time "GO!" stays up after the start
+    Ref<Text> label;         // the big number over the grid; hidden once "GO!" has been up
+    int from = 3;            // the first number shown
+    float stepSeconds = 1;   // seconds of game time each number stays up
+    float goSeconds = 0.8f;  // seconds of game time "GO!" stays up after the start
 
     void start() override;
     void update() override;

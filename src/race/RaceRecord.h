@@ -23,14 +23,14 @@ struct RaceSummaryData {
     float seconds = 0;        // game time from GO to the outcome
     int place = 0;            // 1 to 10
     int racers = 10;
-    int points = 0;       // earned in the race scene, the win bonus included
-    int laps = 0;         // laps the player had completed, 0 to 3
-    int race = -1;        // 0 to 7 (the race's selection); -1 in a scene that is none of the eight
-    int timeMs = 0;       // the finishing time as the records keep it
-    int bestBeforeMs = 0; // the race's best time before this race; 0: there was none
+    int points = 0;        // earned in the race scene, the win bonus included
+    int laps = 0;          // laps the player had completed, 0 to 3
+    int race = -1;         // 0 to 7 (the race's selection); -1 in a scene that is none of the eight
+    int timeMs = 0;        // the finishing time as the records keep it
+    int bestBeforeMs = 0;  // the race's best time before this race; 0: there was none
     bool newRecord = false;
-    float gapMetres = 0;  // a loss: how far the player was behind the winner; 0: not known
-    float gapSeconds = 0; // the same at the player's average speed; 0: not known
+    float gapMetres = 0;   // a loss: how far the player was behind the winner; 0: not known
+    float gapSeconds = 0;  // the same at the player's average speed; 0: not known
 
     // A win driven to the line: the only kind a record or a ghost is made of.
     bool drivenWin() const { return won && !wonByVideo; }

@@ -22,10 +22,10 @@ public:
     Ref<Text> timeText;
     Ref<Text> placeText;
     Ref<Text> pointsText;
-    Ref<Text> sublineText;  // kept as authored, but "WON BY VIDEO" after a win the video gave
-    Ref<Text> recordText;  // the won screen: the run against the race's record
-    Ref<Text> gapText;     // the lost screen: the gap to the winner
-    Ref<Text> lapsText;    // the player's own laps
+    Ref<Text> sublineText;   // kept as authored, but "WON BY VIDEO" after a win the video gave
+    Ref<Text> recordText;    // the won screen: the run against the race's record
+    Ref<Text> gapText;       // the lost screen: the gap to the winner
+    Ref<Text> lapsText;      // the player's own laps
     Ref<Text> lossLineText;  // the lost screen's word to the player: "so close" only when it was
 
     static constexpr float kCloseSeconds = 2;  // a loss by no more than this (or in second place) was close

@@ -15,10 +15,10 @@
 
 namespace lap {
 namespace {
-constexpr float kSample = 1;        // metres between looks at the road's curvature
-constexpr float kZoneHeight = 6;    // metres, as the markers' own volumes
-constexpr float kZoneDepth = 2;     // metres along the road at the marker itself
-constexpr float kStartClear = 10;   // metres: the start line has a marker of its own
+constexpr float kSample = 1;       // metres between looks at the road's curvature
+constexpr float kZoneHeight = 6;   // metres, as the markers' own volumes
+constexpr float kZoneDepth = 2;    // metres along the road at the marker itself
+constexpr float kStartClear = 10;  // metres: the start line has a marker of its own
 }  // namespace
 
 std::vector<RespawnMarkers::Spot> RespawnMarkers::layout(const LapRoad& road, float bendCurvature, float past,
@@ -100,7 +100,8 @@ void RespawnMarkers::lay(const LapRoad& lap) {
             m->transform().setEulerAngles(Vec3(0, lap.headingDegrees(x), 0));
             auto* zone = m->getComponent<BoxCollider>();
             if (!zone) continue;
-            // The road from the zone's start to the marker, wall to wall, in the marker's own frame (+Z along the road).
+            // The road from the zone's start to the marker, wall to wall, in the marker's own frame (+Z along the
+            // road).
             const Vec3 at = m->transform().position();
             const Quat back = glm::conjugate(m->transform().rotation());
             float nearest = -0.5f * kZoneDepth, left = 0, right = 0;

@@ -81,7 +81,8 @@ TEST(Recording, PlaysBackWhatTheGameSawToTheBit) {
     std::string why;
     const std::string all = text.str();
     const size_t game = all.find("\ngame ") + 6;
-    const std::string version = all.substr(game, all.find('\n', game) - game);  // this build's, as the recorder wrote it
+    const std::string version =
+        all.substr(game, all.find('\n', game) - game);  // this build's, as the recorder wrote it
     ASSERT_TRUE(parseRecording(all, version, rec, why)) << why;
     ASSERT_EQ(rec.store.size(), 2u);
     EXPECT_EQ(rec.store[0].key, "PointCount");
@@ -95,7 +96,8 @@ TEST(Recording, PlaysBackWhatTheGameSawToTheBit) {
     engine.addSystem(&played);
     while (!player.done()) engine.frame(player.delta());
     ASSERT_EQ(played.frames.size(), recorded.frames.size());
-    for (size_t i = 0; i < played.frames.size(); ++i) EXPECT_TRUE(played.frames[i] == recorded.frames[i]) << "frame " << i;
+    for (size_t i = 0; i < played.frames.size(); ++i)
+        EXPECT_TRUE(played.frames[i] == recorded.frames[i]) << "frame " << i;
     EXPECT_TRUE(player.wentAstray().empty()) << player.wentAstray();
 }
 

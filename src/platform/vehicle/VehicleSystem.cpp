@@ -27,12 +27,12 @@ namespace lap {
 namespace {
 
 constexpr float kPi = 3.14159265f;
-constexpr float kSteerRate = 4;           // input units per second: full lock in a quarter second
+constexpr float kSteerRate = 4;  // input units per second: full lock in a quarter second
 // A person's keys are all or nothing, so their wheel winds on more gently
 // and comes back at once: a short tap is a small correction that is over
 // soon after the key comes up, and a held key still reaches full lock.
-constexpr float kPersonSteerOn = 2.75f;  // input units per second: full lock after 0.36 s held
-constexpr float kPersonSteerBack = 7;    // input units per second: back to the centre in 0.14 s
+constexpr float kPersonSteerOn = 2.75f;   // input units per second: full lock after 0.36 s held
+constexpr float kPersonSteerBack = 7;     // input units per second: back to the centre in 0.14 s
 constexpr float kReverseShare = 0.6f;     // of the engine force, backwards
 constexpr float kHoldBrakeShare = 0.05f;  // of the brake force, holding a standing car
 constexpr float kAutodriveSpeed = 150;    // km/h, the player's computer driver

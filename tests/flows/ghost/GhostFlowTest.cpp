@@ -150,8 +150,8 @@ TEST(GhostFile, AFileThatIsNotRightIsIgnoredWithItsLineAndTheNextDrivenWinReplac
         TestDir dir("lapline-ghost-file");
         fs::create_directories(dir / "data");
         std::ofstream(dir / "data" / "ghost-race0.bin", std::ios::binary) << b.bytes;
-        GameRun r = lap::testing::runProgram(LAPLINE_BINARY, "--headless --scene 7 --frames 10 --data-dir " +
-                                                                 quoted((dir / "data").string()));
+        GameRun r = lap::testing::runProgram(
+            LAPLINE_BINARY, "--headless --scene 7 --frames 10 --data-dir " + quoted((dir / "data").string()));
         EXPECT_EQ(r.code, 0) << r.out;
         const std::string line = "the ghost of race 0 (" + (dir / "data" / "ghost-race0.bin").string() +
                                  ") is ignored: " + b.says + "; the next win driven to the line replaces it\n";

@@ -104,13 +104,13 @@ TEST_F(PlayerRace, TheCountdownHoldsTheWholeFieldOnTheGridAndTheRaceClockStartsA
 TEST_F(PlayerRace, ThePlayersCarIsPutBackOnlyWhenItCannotGoOn) {
     const struct Case {
         const char* name;
-        float lateral;   // metres from the centre line, + to the +Z side
-        float height;    // metres above the road
-        Vec3 turn;       // degrees: pitch, heading off the road's, roll
-        bool throttle;   // held down all along
-        bool kept;       // kept in that pose (as a wall it leans on would), not left to fall
-        float stays;     // seconds it is still where it was put (0: none)
-        float rescued;   // seconds by which it is back at the respawn point (0: never, watched 8 s)
+        float lateral;  // metres from the centre line, + to the +Z side
+        float height;   // metres above the road
+        Vec3 turn;      // degrees: pitch, heading off the road's, roll
+        bool throttle;  // held down all along
+        bool kept;      // kept in that pose (as a wall it leans on would), not left to fall
+        float stays;    // seconds it is still where it was put (0: none)
+        float rescued;  // seconds by which it is back at the respawn point (0: never, watched 8 s)
     } cases[] = {
         {"below the world", 0, -8, {0, 0, 0}, false, false, 0, 0.2f},
         {"past the walls", 22, 0.6f, {0, 0, 0}, false, false, 0.8f, 1.3f},
@@ -127,7 +127,7 @@ TEST_F(PlayerRace, ThePlayersCarIsPutBackOnlyWhenItCannotGoOn) {
         run(e, 1);
         // The button's own colour, while nobody stands stuck.
         const Color buttonColour = e.findByPath("Race/Canvas/RacePanel/RespawnButton")->getComponent<Image>()->color;
-        run(e, kGo + 4);  // racing; the player never left the grid
+        run(e, kGo + 4);                               // racing; the player never left the grid
         e.findByPath("Race/Field")->setActive(false);  // and no rival comes by to push it
         const RaceRoad* road = RaceRoad::current();
         ASSERT_TRUE(road && !road->road().empty());
@@ -155,8 +155,10 @@ TEST_F(PlayerRace, ThePlayersCarIsPutBackOnlyWhenItCannotGoOn) {
             }
             e.frame(kDt);
             const Vec3 p = car->transform().position();
-            if (std::hypot(p.x - respawn.x, p.z - respawn.z) < 3) backAt = t + kDt;
-            else jump = std::max(jump, glm::length(p - last));
+            if (std::hypot(p.x - respawn.x, p.z - respawn.z) < 3)
+                backAt = t + kDt;
+            else
+                jump = std::max(jump, glm::length(p - last));
             last = p;
         }
         if (c.rescued > 0) {
@@ -171,7 +173,6 @@ TEST_F(PlayerRace, ThePlayersCarIsPutBackOnlyWhenItCannotGoOn) {
         EXPECT_LT(jump, 1.0f) << "moved by the game";
     }
 }
-
 
 // Where R puts the car: every bend of every shipped road has a marker past
 // it, on the road and facing along it, whose touch zone covers the road
@@ -201,7 +202,8 @@ TEST_P(EveryRace, HasARespawnMarkerPastEveryBend) {
     for (size_t i = 0; i < markers.size(); ++i) {
         const Transform& t = markers[i].o->transform();
         EXPECT_LT(std::fabs(lap.lateral(t.position())), 0.5f) << "a marker off the road at " << markers[i].x;
-        EXPECT_GT(glm::dot(t.forward(), lap.direction(markers[i].x)), 0.995f) << "not along the road at " << markers[i].x;
+        EXPECT_GT(glm::dot(t.forward(), lap.direction(markers[i].x)), 0.995f)
+            << "not along the road at " << markers[i].x;
         // From one marker to where the next one is touched, at most a short straight.
         const BoxCollider* zone = markers[i].o->getComponent<BoxCollider>();
         const float touched = t.transformPoint(zone->center - Vec3(0, 0, zone->size.z / 2)).x;
@@ -264,7 +266,8 @@ TEST_P(EveryRace, ItsRoadStandsOutFromTheGroundAndHasEdgeLines) {
     double roadSum = 0, groundSum = 0;
     int roadN = 0, groundN = 0;
     for (int y = 0; y < surface.height; ++y)
-        for (int x = surface.width * 15 / 100; x < surface.width * 45 / 100; ++x, ++roadN) roadSum += luminance(surface, x, y);
+        for (int x = surface.width * 15 / 100; x < surface.width * 45 / 100; ++x, ++roadN)
+            roadSum += luminance(surface, x, y);
     for (int y = 0; y < dirt.height; ++y)
         for (int x = 0; x < dirt.width; ++x, ++groundN) groundSum += luminance(dirt, x, y);
     const auto& g = ground->material.color;

@@ -26,15 +26,14 @@ constexpr const char* kVideo = "0 autodrive on\n20 press PauseButton\n21 press V
 
 std::string args(const TestDir& dir, const std::string& script) {
     std::ofstream(dir / "s.txt") << script;
-    return "--headless --trace --scene 7 --seconds 400 --script " + quoted((dir / "s.txt").string()) +
-           " --data-dir " + quoted((dir / "data").string());
+    return "--headless --trace --scene 7 --seconds 400 --script " + quoted((dir / "s.txt").string()) + " --data-dir " +
+           quoted((dir / "data").string());
 }
 
 // The race until the result screen has said its piece.
 GameRun race(const TestDir& dir, const std::string& script) {
-    return lap::testing::runUntil(LAPLINE_BINARY, args(dir, script), [](const GameRun& r) {
-        return r.findPrefix("label ResultPoints") >= 0;
-    });
+    return lap::testing::runUntil(LAPLINE_BINARY, args(dir, script),
+                                  [](const GameRun& r) { return r.findPrefix("label ResultPoints") >= 0; });
 }
 
 std::string lastLabel(const GameRun& r, const std::string& object) {
@@ -148,9 +147,9 @@ TEST(Records, TheTitleListsEveryRaceAndItsSettingsRowSwitchesTheGhost) {
     ASSERT_TRUE(lap::testing::seedStore(dir / "data" / "progress.db", {{"BestTime3", 123456}, {"BestLap3", 45678}}));
     std::ofstream(dir / "s.txt") << "0.3 press TapToPlay\n1 press RecordsButton\n1.5 press RecordsClose\n"
                                     "2 press SettingsButton\n2.5 press GhostButton\n3 press GhostButton\n4 quit\n";
-    GameRun r = lap::testing::runProgram(LAPLINE_BINARY, "--headless --trace --script " +
-                                                             quoted((dir / "s.txt").string()) + " --data-dir " +
-                                                             quoted((dir / "data").string()));
+    GameRun r =
+        lap::testing::runProgram(LAPLINE_BINARY, "--headless --trace --script " + quoted((dir / "s.txt").string()) +
+                                                     " --data-dir " + quoted((dir / "data").string()));
     ASSERT_EQ(r.code, 0) << r.out;
     EXPECT_TRUE(r.refused().empty()) << r.out;
     EXPECT_EQ(lastLabel(r, "Times3"), "2:03.46   LAP 0:45.68");

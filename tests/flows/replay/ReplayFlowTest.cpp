@@ -91,7 +91,8 @@ TEST(Replay, APlaybackNeverWritesThePlayersProgress) {
     fs::remove(dir / "data" / "ghost-race0.bin");
     auto files = [&] {
         std::vector<std::string> f;
-        for (auto& e : fs::directory_iterator(dir / "data")) f.push_back(e.path().filename().string() + slurp(e.path()));
+        for (auto& e : fs::directory_iterator(dir / "data"))
+            f.push_back(e.path().filename().string() + slurp(e.path()));
         std::sort(f.begin(), f.end());
         return f;
     };
@@ -123,7 +124,8 @@ TEST(Replay, ADamagedRecordingIsRefusedAtItsLineBeforeAnyFrameRuns) {
     Session s = record(dir, "good", "--headless", 12);
     const std::string good = slurp(s.recording);
     const Damage cases[] = {
-        {"another file", [](const std::string&) { return std::string("hello\n"); }, "line 1: this is not a Lapline replay"},
+        {"another file", [](const std::string&) { return std::string("hello\n"); },
+         "line 1: this is not a Lapline replay"},
         {"a newer format", [](const std::string& g) { return replaceFirst(g, "lapline-replay 1", "lapline-replay 2"); },
          "line 1: this replay is written in format 2"},
         {"a changed delta", [](const std::string& g) { return replaceFirst(g, "\n0.016666668", "\n0.016666669"); },
@@ -156,7 +158,8 @@ TEST(Replay, ARecordingOfAnotherGameIsRefusedWithOneLine) {
     TestDir dir("lapline-replay");
     Session s = record(dir, "good", "--headless", 3);
     // Another version of the game, and the same game on other content.
-    std::ofstream(dir / "other.replay", std::ios::binary) << replaceFirst(slurp(s.recording), "\ngame ", "\ngame 0.0.9-");
+    std::ofstream(dir / "other.replay", std::ios::binary)
+        << replaceFirst(slurp(s.recording), "\ngame ", "\ngame 0.0.9-");
     fs::copy(LAPLINE_CONTENT_DIR, dir / "content", fs::copy_options::recursive);
     std::ofstream(dir / "content" / "scenes" / "index.json", std::ios::app) << "\n";
     struct Other {
@@ -166,7 +169,8 @@ TEST(Replay, ARecordingOfAnotherGameIsRefusedWithOneLine) {
     };
     const Other cases[] = {
         {dir / "other.replay", "", "was recorded by lapline 0.0.9-"},
-        {s.recording, " --content " + quoted((dir / "content").string()), "other scenes and templates than this game's"},
+        {s.recording, " --content " + quoted((dir / "content").string()),
+         "other scenes and templates than this game's"},
     };
     for (const Other& o : cases) {
         GameRun r = game("--headless --trace --replay " + quoted(o.recording.string()) + o.flags, dir / "other.trace");

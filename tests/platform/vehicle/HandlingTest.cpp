@@ -103,6 +103,5 @@ TEST(Handling, WithControlOffTheWheelComesBackToCentre) {
     EXPECT_NEAR(wheel->transform().localRotation().w, 1, 1e-4f) << "the wheel is straight";
 }
 
-
 }  // namespace
 }  // namespace lap::test

@@ -85,7 +85,7 @@ TEST(ChaseCamera, TurnsWithTheCarsHeadingClosely) {
     c.rig.frames(30);
     c.rig.engine.input().setKey(Key::Up, true);
     c.rig.frames(CarRig::framesFor(2.5f));  // about 80 km/h
-    auto lag = [&] {                         // degrees between the camera's view and the car's heading
+    auto lag = [&] {                        // degrees between the camera's view and the car's heading
         const Vec3 f = c.cam->transform().forward(), g = c.car->transform().renderRotation() * kForward;
         return std::fabs(std::atan2(f.x, f.z) - std::atan2(g.x, g.z)) * 57.29578f;
     };
