@@ -30,6 +30,8 @@
 #include "race/WinLooseScript.h"
 #include "state/StoreKeys.h"
 
+#include "BenchGame.h"
+
 #include <btBulletDynamicsCommon.h>
 
 #include <sys/wait.h>
@@ -59,31 +61,10 @@ constexpr float kDefaultBrake = 7;    // m/s²
 constexpr float kContactKmh = 5;
 constexpr double kSameContact = 1;  // seconds: touches of one pair closer together than this are one contact
 
-struct Game {
-    TypeRegistry registry;
-    std::unique_ptr<ContentLibrary> library;
-    std::unique_ptr<ContentScenes> scenes;
-    Store store;
-    Engine engine;
-    GamePhysics physics;
-
-    Game(const fs::path& dataDir, int attempts) {
-        registerGeneratedTextures();
-        registerAllTypes(registry);
-        library = std::make_unique<ContentLibrary>(LAPLINE_CONTENT_DIR, registry);
-        std::vector<ContentError> errors;
-        library->loadIndex(errors);
-        scenes = std::make_unique<ContentScenes>(*library);
-        store.open(dataDir / "progress.db");
-        Paths::data = dataDir;  // where a won race keeps its ghost
+// The shipped game at attempt `attempts` (the seed of the grid and the drivers' lapses).
+struct Game : lap::bench::Game {
+    Game(const fs::path& dataDir, int attempts) : lap::bench::Game(dataDir) {
         store.setInt(keys::RaceAttempts, attempts);
-        engine.setStore(&store);
-        engine.setSceneSource(scenes.get());
-        physics.install(engine);
-    }
-    ~Game() {
-        engine.clearScene();
-        physics.uninstall();
     }
 };
 

@@ -17,6 +17,7 @@
 #include "track/RoadTile.h"
 #include "state/SceneIndex.h"
 
+#include "BenchGame.h"
 #include "BenchTiming.h"
 
 #include <benchmark/benchmark.h>
@@ -44,33 +45,9 @@ double msSince(Clock::time_point t) { return std::chrono::duration<double, std::
 
 using lap::bench::median;
 
-// Everything the headless app puts around its engine, in the app's order.
-struct Game {
-    TypeRegistry registry;
-    std::unique_ptr<ContentLibrary> library;
-    std::unique_ptr<ContentScenes> scenes;
-    Store store;
-    Engine engine;
-    GamePhysics physics;  // after the engine, so it goes first
-
-    explicit Game(const fs::path& dataDir) {
-        Paths::data = dataDir;  // where a won race keeps its ghost
-        registerGeneratedTextures();
-        registerAllTypes(registry);
-        library = std::make_unique<ContentLibrary>(LAPLINE_CONTENT_DIR, registry);
-        std::vector<ContentError> errors;
-        if (!library->loadIndex(errors)) std::fprintf(stderr, "race_bench: the scene list cannot be read\n");
-        scenes = std::make_unique<ContentScenes>(*library);
-        store.open(dataDir / "progress.db");
-        engine.setStore(&store);
-        engine.setSceneSource(scenes.get());
-        physics.install(engine);
-        engine.input().autodrive = true;
-    }
-    ~Game() {
-        engine.clearScene();
-        physics.uninstall();
-    }
+// The shipped game with the computer driver on the player's car.
+struct Game : lap::bench::Game {
+    explicit Game(const fs::path& dataDir) : lap::bench::Game(dataDir) { engine.input().autodrive = true; }
     bool load(int scene) {
         std::string error;
         if (engine.loadSceneNow(scene, error)) return true;
