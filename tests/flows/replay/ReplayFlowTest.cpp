@@ -80,11 +80,12 @@ class ARecordedSession : public ::testing::TestWithParam<SessionKind> {};
 TEST_P(ARecordedSession, PlaysBackHeadlessToTheSameTraceFromTheProgressItBeganFrom) {
     const SessionKind& k = GetParam();
     TestDir dir("lapline-replay");
-    ASSERT_TRUE(lap::testing::seedStore(dir / "data" / "progress.db", {{"PointCount", 320}}));
+    // Progress that shows in the run: the attempt count picks the field's start.
+    ASSERT_TRUE(lap::testing::seedStore(dir / "data" / "progress.db", {{"PointCount", 320}, {"RaceAttempts", 5}}));
     Session s = record(dir, k.name, k.how, k.seconds, k.script);
     const std::string recording = slurp(s.recording);
     EXPECT_NE(recording.find(std::string("\nmade ") + k.name + "\n"), std::string::npos);
-    EXPECT_NE(recording.find("\nstore int PointCount 320\n"), std::string::npos) << "the progress it began from";
+    EXPECT_NE(recording.find("\nstore int RaceAttempts 5\n"), std::string::npos) << "the progress it began from";
     const std::string recorded = slurp(s.trace);
     ASSERT_GT(recorded.size(), 2000u) << s.trace;
     EXPECT_NE(recorded.find("\"0/3\""), std::string::npos);
