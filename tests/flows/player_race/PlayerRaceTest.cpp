@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -211,8 +212,6 @@ TEST_P(EveryRace, HasRespawnMarkersCloseBehindTheCarAndNeverAheadOfIt) {
     ASSERT_GT(markers.size(), 30u);
     const GameObject* startMarker = e.findByPath("Race/Markers/StartMarker");
     ASSERT_TRUE(startMarker);
-    EXPECT_LE(startMarker->transform().position().x, car->transform().position().x)
-        << "R on the grid puts the car ahead of its place";
     // A zone holds a point when the point lies inside its box, in the marker's frame.
     auto holds = [](const GameObject* m, const Vec3& p) {
         const BoxCollider* box = m->getComponent<BoxCollider>();
@@ -220,6 +219,11 @@ TEST_P(EveryRace, HasRespawnMarkersCloseBehindTheCarAndNeverAheadOfIt) {
         return std::fabs(local.x) <= box->size.x / 2 && std::fabs(local.y) <= box->size.y / 2 &&
                std::fabs(local.z) <= box->size.z / 2;
     };
+    // On the grid the car stands past the start line's marker and touches it, so RESPAWN is there from the start.
+    EXPECT_LE(startMarker->transform().position().x, car->transform().position().x)
+        << "R on the grid puts the car ahead of its place";
+    EXPECT_TRUE(holds(startMarker, car->transform().position() + car->transform().forward() * (nose - 0.2f)))
+        << "the car on the grid does not touch the start line's marker";
     const float end = 3 * lap.period() - 100;  // the finish lies a little short of three whole laps
     for (size_t i = 0; i < markers.size(); ++i) {
         const Transform& t = markers[i].o->transform();
@@ -341,13 +345,16 @@ TEST_F(PlayerRace, RAfterACrashInABendPutsTheCarBackJustBehindWhereItCrashed) {
 }
 
 // R pressed anywhere, at speed, in bends, on a lap driven by the computer:
-// the car never lands ahead of the farthest point it had reached.
+// the car never lands ahead of the farthest point it had reached, and the
+// trace tells every time it was put back.
 TEST_F(PlayerRace, RPressedAnywhereOnALapNeverGainsGround) {
     std::string script = "3 autodrive on\n";
     for (float t = 6; t < 80; t += 2.7f) script += std::to_string(t) + " key R\n";
     InProcessGame game(LAPLINE_CONTENT_DIR, reg);
     if (!start(game, kFirstRace + 3, script)) return;
     Engine& e = game.engine;
+    int traced = 0;
+    e.setTraceSink([&](std::string_view line) { traced += line.find(" respawn Player key ") != line.npos; });
     const GameObject* car = e.findWithTag("Player");
     ASSERT_TRUE(car);
     run(e, 1);  // on the grid
@@ -357,7 +364,7 @@ TEST_F(PlayerRace, RPressedAnywhereOnALapNeverGainsGround) {
     for (int n = std::lround(79 / kDt); n > 0; --n) {
         e.frame(kDt);
         const Vec3 p = car->transform().position();
-        if (glm::length(p - last) > 3) {  // put back
+        if (glm::length(p - last) > 1.2f) {  // put back (no car covers that in a frame)
             ++moves;
             worst = std::max(worst, p.x - farthest);
         }
@@ -366,6 +373,7 @@ TEST_F(PlayerRace, RPressedAnywhereOnALapNeverGainsGround) {
     }
     EXPECT_GT(farthest, 900) << "the lap was not driven";
     EXPECT_GT(moves, 15) << "R did not put the car back";
+    EXPECT_EQ(traced, moves) << "respawns told in the trace";
     EXPECT_LE(worst, 0) << "R put the car " << worst << " m ahead of where it had been";
 }
 
