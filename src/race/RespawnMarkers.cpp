@@ -14,7 +14,7 @@
 namespace lap {
 namespace {
 constexpr float kSample = 1;       // metres between looks at the road's curvature
-constexpr float kZoneHeight = 6;   // metres, as the markers' own volumes
+constexpr float kZoneHeight = 5.4f;  // metres: from just clear of the road up, as the markers' own volumes
 constexpr float kZoneDepth = 2;    // metres along the road
 constexpr float kStartClear = 10;  // metres: the start line has a marker of its own
 }  // namespace

@@ -29,7 +29,8 @@ public:
     float past = 8;                // metres past a bend's end a marker stands
     float spacing = 150;           // metres: the longest straight without a marker one sees
     float fill = 20;               // metres: the longest stretch without any marker
-    float zoneWidth = 32;          // metres across the road a touch zone covers (the walls stand at 15)
+    float zoneWidth = 27;          // metres across a touch zone: a car against either wall reaches it
+                                   // (the walls stand at 15), and it stays clear of them and of the ground
     float height = 0.8f;           // metres above the road a car is put back at
 
     // Metres ahead of a marker where its touch zone begins: a car whose nose,

@@ -235,9 +235,10 @@ TEST_P(EveryRace, HasRespawnMarkersCloseBehindTheCarAndNeverAheadOfIt) {
         const BoxCollider* zone = markers[i].o->getComponent<BoxCollider>();
         const float from = zone->center.z - zone->size.z / 2;
         EXPECT_GE(from, nose) << "touched before the car's middle reaches it";
-        // And no car drives past it untouched: it covers the road from wall to wall.
+        // And no car drives past it untouched: a car against either wall still reaches it (the car's side
+        // nearer the middle stands 12.8 m out).
         const Vec3 rear = t.transformPoint(Vec3(0, zone->center.y, from + 0.01f));
-        for (float across : {-14.0f, -9.0f, 0.0f, 9.0f, 14.0f})
+        for (float across : {-12.7f, -9.0f, 0.0f, 9.0f, 12.7f})
             EXPECT_TRUE(holds(markers[i].o, rear + lap.side(x) * across - Vec3(0, rear.y - 1, 0)))
                 << "a car " << across << " m across passes it untouched";
         if (i > 0 && x < end) {
