@@ -73,31 +73,50 @@ struct GameRayFilter : BulletRayFilter {
     }
 };
 
-// A pair of colliders that both stand on their own (static, carried by no
-// body) gives the same contacts step after step while neither is placed or
-// moved, so such a pair keeps its manifold from its last look until then: a
-// road full of trigger volumes costs nothing while it stands still.
+// A collider that stands on its own (static, carried by no body) and has not
+// been placed or moved since the step before `step`: its bounds and its
+// contacts with another such collider are what they were.
+bool still(const btCollisionObject* o, uint64_t step) {
+    return o->getUserIndex() == kUserCollider && o->getUserIndex2() == 0 && o->isStaticObject() &&
+           static_cast<const ColliderRec*>(o->getUserPointer())->changedAt < step;
+}
+
+// A pair of still colliders keeps its manifold from its last look, so a road
+// full of trigger volumes costs nothing while it stands still.
 struct Dispatcher : btCollisionDispatcher {
     using btCollisionDispatcher::btCollisionDispatcher;
     uint64_t step = 0;  // fixed steps taken
 
-    // Stands on its own and unchanged since the step before this one.
-    bool still(const btBroadphaseProxy* p) const {
-        const auto* o = static_cast<const btCollisionObject*>(p->m_clientObject);
-        return o->getUserIndex() == kUserCollider && o->getUserIndex2() == 0 && o->isStaticObject() &&
-               static_cast<const ColliderRec*>(o->getUserPointer())->changedAt < step;
-    }
     static void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
-        const auto& self = static_cast<const Dispatcher&>(d);
-        if (pair.m_algorithm && self.still(pair.m_pProxy0) && self.still(pair.m_pProxy1)) return;
+        const uint64_t step = static_cast<const Dispatcher&>(d).step;
+        if (pair.m_algorithm && still(static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject), step) &&
+            still(static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject), step))
+            return;
         defaultNearCallback(pair, d, info);
     }
 };
 
 // Bullet's world, with the time left over after its last fixed step in view.
+// Bullet works out every object's bounds again each step; a still collider
+// hands the broadphase the bounds it already holds, the same numbers.
 struct DynamicsWorld : btDiscreteDynamicsWorld {
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
     float leftover() const { return m_localTime; }
+
+    void updateAabbs() override {
+        const uint64_t step = static_cast<const Dispatcher*>(m_dispatcher1)->step;
+        for (int i = 0; i < m_collisionObjects.size(); ++i) {
+            btCollisionObject* o = m_collisionObjects[i];
+            if (!m_forceUpdateAllAabbs && !o->isActive()) continue;
+            if (!still(o, step)) {
+                updateSingleAabb(o);
+                continue;
+            }
+            btBroadphaseProxy* p = o->getBroadphaseHandle();
+            const btVector3 lo = p->m_aabbMin, hi = p->m_aabbMax;
+            m_broadphasePairCache->setAabb(p, lo, hi, m_dispatcher1);
+        }
+    }
 };
 
 }  // namespace
