@@ -125,9 +125,11 @@ int newContacts(Game& g, const std::vector<Car>& cars, std::set<std::pair<int, i
                 if (std::getenv("FIELD_CONTACTS")) {
                     const Vec3 a = cars[p.first].object->transform().position(),
                                b = cars[p.second].object->transform().position();
-                    std::fprintf(stderr, "%.2f %s-%s %.1f km/h  dx %.1f dz %.1f  x %.0f\n", g.engine.gameTime(),
-                                 cars[p.first].name.c_str(), cars[p.second].name.c_str(), glm::length(rel) * 3.6f,
-                                 b.x - a.x, b.z - a.z, a.x);
+                    std::fprintf(stderr, "%.2f %s-%s %.1f km/h  dx %.1f dz %.1f  x %.0f  at %.0f, %.0f km/h\n",
+                                 g.engine.gameTime(), cars[p.first].name.c_str(), cars[p.second].name.c_str(),
+                                 glm::length(rel) * 3.6f, b.x - a.x, b.z - a.z, a.x,
+                                 glm::length(cars[p.first].lastVelocity) * 3.6f,
+                                 glm::length(cars[p.second].lastVelocity) * 3.6f);
                 }
             }
         }

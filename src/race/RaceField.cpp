@@ -14,8 +14,6 @@
 #include "state/StoreKeys.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <cmath>
 #include <numeric>
 
@@ -107,7 +105,6 @@ void RaceField::drawGrid() {
             goalOf(ai->topSpeed, ai->cornerGrip, ai->brakeDecel, ai->consistency, o->getComponent<VehicleController>()),
             kGatherSpeed);
         pace_[i] = t > 0 && base > 0 ? base / t : 1;
-        if (std::getenv("FIELD_DEBUG")) std::fprintf(stderr, "%s %.4f (%.1f of %.1f)\n", o->name.c_str(), pace_[i], t, base);
     }
 
     // Slots: the player's in the back half, the rivals shuffled into the rest.

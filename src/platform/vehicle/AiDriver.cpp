@@ -28,6 +28,7 @@ constexpr float kTurnMargin = 0.85f;               // share of the car's tightes
 constexpr float kCarLength = 4.4f;                 // metres, nose to tail, with a little room
 constexpr float kSideBySide = 2.8f;                // metres between centres it keeps from a car alongside
 constexpr float kInLine = 2.3f;                    // metres between centres at which a car ahead is in its way
+constexpr float kDriftLook = 0.6f;                  // seconds ahead it sees a car drifting across into its way
 constexpr float kKeepGap = 1.5f;                   // metres it keeps behind a car it cannot pass
 constexpr float kHeadway = 0.15f;                  // seconds of travel it keeps behind a car ahead, besides the gap
 constexpr float kFollowDecel = 4;                  // m/s² it counts on to hold back from a car ahead
@@ -292,8 +293,9 @@ void AiDriver::planPath(const AiCarState& car, const AiGoal& goal, float dt, flo
         const float ahead = glm::dot(rel, dir);
         const float oAcross = glm::dot(flat(o.position - a), path.side(index_));
         if (ahead < -0.5f && ahead > -kDefendReach && goal.defend > 0 && o.speed > car.speed + 2) {
-            // A faster car coming up behind: move across towards its line, not all the way.
-            if (ahead < -kCarLength * 1.6f) defendLane = across + (oAcross - across) * goal.defend * 0.5f;
+            // A faster car coming up behind: move across towards its line, not
+            // all the way; once it is close, stay put rather than swerve into it.
+            defendLane = ahead < -kCarLength * 1.6f ? across + (oAcross - across) * goal.defend * 0.5f : across;
             continue;
         }
         // Once it has gone for a pass it stays on that side until it is by.
@@ -343,7 +345,12 @@ void AiDriver::planPath(const AiCarState& car, const AiGoal& goal, float dt, flo
         if (ahead > kCarLength && ahead < kDraftReach && std::fabs(oAcross - across) < kDraftWidth)
             draftTime_ = kDraftHold;
         if (ahead > 12 + v * 1.5f) continue;
-        if (std::fabs(oAcross - across) > kInLine) continue;
+        // In its way now, or about to be as the two drift across the road.
+        const Vec3 side = path.side(index_);
+        const float drift = glm::dot(flat(o.forward), side) * std::max(0.0f, o.speed) / 3.6f -
+                            glm::dot(flat(car.forward), side) * v;
+        const float soon = oAcross - across + drift * std::min(kDriftLook, ahead / std::max(v, 1.0f));
+        if (std::fabs(oAcross - across) > kInLine && std::fabs(soon) > kInLine) continue;
         const float gap = ahead - kCarLength - kKeepGap - kHeadway * v;
         const float ov = std::max(0.0f, o.speed) / 3.6f;
         float keep = gap > 0 ? ov + std::sqrt(2 * kFollowDecel * gap) : ov + gap * 1.5f;
