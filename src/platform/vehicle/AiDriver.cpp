@@ -138,8 +138,8 @@ float lapEstimate(const AiGoal& goal, float accel) {
     if (!goal.path || goal.path->size() < 3 || glm::length(goal.repeat) <= 0) return 0;
     const PathView path(goal);
     const long n = path.n;
-    // Lapses follow a fourth power of an even draw: a fifth of the worst on the average.
-    const float form = 1 - 0.2f * worstLapse(goal.consistency);
+    // Lapses follow a cube of an even draw: a quarter of the worst on the average.
+    const float form = 1 - 0.25f * worstLapse(goal.consistency);
     const float grip = std::max(goal.cornerGrip * form * form, 1.0f), decel = std::max(goal.brakeDecel, 1.0f);
     const float top = std::max(goal.topSpeed * form, 1.0f) / 3.6f;
     const float carTop = goal.carTop > 0 ? goal.carTop / 3.6f : top * 1.5f;
@@ -431,7 +431,7 @@ void AiDriver::updateForm(const AiGoal& goal, float dt) {
         formFrom_ = formTo_;
         // Mostly on pace; now and then a few seconds well off it.
         const float u = static_cast<float>(splitmix(rng_) >> 40) / static_cast<float>(1u << 24);
-        formTo_ = 1 - worstLapse(goal.consistency) * u * u * u * u;
+        formTo_ = 1 - worstLapse(goal.consistency) * u * u * u;
     }
     form_ = formFrom_ + (formTo_ - formFrom_) * (clock_ / kFormPeriod);
 }
