@@ -1,8 +1,12 @@
 // Respawn: position and Euler rotation copied from the respawn point; the
-// car's velocity and everything else about it stay as they are.
+// car's velocity and everything else about it stay as they are. The trace
+// tells each one, with the x the car was put back at.
 #include "car/RestartPosition.h"
 
 #include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+
+#include <cstdio>
 
 namespace lap {
 
@@ -44,6 +48,15 @@ void RestartPosition::respawn() {
     const Transform& point = rePos->transform();
     car.setPosition(point.position());
     car.setEulerAngles(point.eulerAngles());
+    traceRespawn(*playerSpwan, "key");
+}
+
+void traceRespawn(const GameObject& car, const char* how) {
+    Engine& e = car.engine();
+    if (!e.tracing()) return;
+    char where[32];
+    std::snprintf(where, sizeof where, " %.1f", static_cast<double>(car.transform().position().x));
+    e.trace("respawn " + car.name + " " + how + where);
 }
 
 }  // namespace lap

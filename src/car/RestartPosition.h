@@ -26,4 +26,8 @@ private:
     float timmer = 0;   // seconds of game time into the lockout
 };
 
+// The trace line of a car put back: "respawn <car> <how> <x>" (how: "key"
+// for R, the pad's Y or the button; "rescue" when the game did it).
+void traceRespawn(const GameObject& car, const char* how);
+
 }  // namespace lap

@@ -94,6 +94,7 @@ void CarRescue::putBack(RigidBody& rb) {
     rb.setVelocity(Vec3(0));
     rb.setAngularVelocity(Vec3(0));
     ++rescues_;
+    traceRespawn(car, "rescue");
 }
 
 }  // namespace lap

@@ -1,9 +1,7 @@
 // A bend is a stretch where the centre line curves tighter than
 // `bendCurvature`; its marker stands `past` metres beyond it (or halfway to
 // the next bend, if that comes sooner). A touch zone is one box turned with
-// the road at its marker, made long enough to reach back to the bend's first
-// tightest point (where cars start to run wide) and wide enough for the road
-// to stay inside it, wall to wall, all the way.
+// the road at its marker, wall to wall across and a little way ahead of it.
 #include "race/RespawnMarkers.h"
 
 #include "platform/core/GameObject.h"
@@ -16,65 +14,56 @@
 namespace lap {
 namespace {
 constexpr float kSample = 1;       // metres between looks at the road's curvature
-constexpr float kZoneHeight = 6;   // metres, as the markers' own volumes
-constexpr float kZoneDepth = 2;    // metres along the road at the marker itself
+constexpr float kZoneHeight = 5.4f;  // metres: from just clear of the road up, as the markers' own volumes
+constexpr float kZoneDepth = 2;    // metres along the road
 constexpr float kStartClear = 10;  // metres: the start line has a marker of its own
 }  // namespace
 
 std::vector<RespawnMarkers::Spot> RespawnMarkers::layout(const LapRoad& road, float bendCurvature, float past,
-                                                         float spacing) {
+                                                         float spacing, float fill) {
     struct Bend {
-        float from, to, tightest;  // x where it begins, ends, and first curves tightest
+        float from, to;  // x where it begins and ends
     };
     std::vector<Bend> bends;
     const float x0 = road.startX(), x1 = x0 + road.period();
-    bool rising = false;  // still tightening towards the bend's first tightest point
-    float last = 0;
     for (float x = x0; x < x1; x += kSample) {
-        const float c = std::fabs(road.curvature(x));
-        const bool bending = c > bendCurvature;
+        const bool bending = std::fabs(road.curvature(x)) > bendCurvature;
         const bool inBend = !bends.empty() && bends.back().to < 0;
-        if (bending && !inBend) {
-            bends.push_back({x, -1, x});
-            rising = true;
-        } else if (bending && rising && c >= last) {
-            bends.back().tightest = x;
-        } else if (bending) {
-            rising = false;
-        } else if (inBend) {
+        if (bending && !inBend)
+            bends.push_back({x, -1});
+        else if (!bending && inBend)
             bends.back().to = x;
-        }
-        last = c;
     }
     if (!bends.empty() && bends.back().to < 0) bends.back().to = x1;
 
-    std::vector<Spot> spots;
-    for (size_t i = 0; i < bends.size(); ++i) {
-        const float next = i + 1 < bends.size() ? bends[i + 1].from : x1 + (bends.empty() ? 0 : bends[0].from - x0);
-        const float x = std::min(bends[i].to + past, 0.5f * (bends[i].to + next));
-        spots.push_back({x, bends[i].tightest});
-    }
-    // The straights: from each marker to the next bend (round the lap), none longer than `spacing`.
-    std::vector<Spot> all;
-    const float step = std::max(spacing, 10.0f);
-    auto fill = [&](float from, float to) {
+    // Evenly between `from` and `to`, no two further apart than `step`.
+    auto between = [](std::vector<Spot>& out, float from, float to, float step, bool seen) {
         const int n = static_cast<int>(std::ceil((to - from) / step)) - 1;
-        for (int k = 1; k <= n; ++k) {
-            const float x = from + (to - from) * static_cast<float>(k) / static_cast<float>(n + 1);
-            all.push_back({x, x});
-        }
+        for (int k = 1; k <= n; ++k)
+            out.push_back({from + (to - from) * static_cast<float>(k) / static_cast<float>(n + 1), seen});
     };
-    if (spots.empty()) {
-        fill(x0, x1);
-        return all;
+    // The markers one sees: past every bend, and along the straights from there to the next bend (round the lap).
+    std::vector<Spot> seen;
+    const float straight = std::max(spacing, 10.0f);
+    for (size_t i = 0; i < bends.size(); ++i) {
+        const float next = i + 1 < bends.size() ? bends[i + 1].from : bends[0].from + road.period();
+        const float x = std::min(bends[i].to + past, 0.5f * (bends[i].to + next));
+        seen.push_back({x, true});
+        between(seen, x, next, straight, true);
     }
-    for (size_t i = 0; i < spots.size(); ++i) {
-        all.push_back(spots[i]);
-        // The last straight runs on over the lap's end to the next lap's first bend.
-        fill(spots[i].x, i + 1 < spots.size() ? bends[i + 1].from : bends[0].from + road.period());
-    }
+    if (seen.empty()) between(seen, x0, x1, straight, true);
+    if (seen.empty()) seen.push_back({x0, true});
+    for (Spot& s : seen)
+        if (s.x >= x1) s.x -= road.period();
+    std::sort(seen.begin(), seen.end(), [](const Spot& a, const Spot& b) { return a.x < b.x; });
+
+    // The quiet ones in every gap, the last gap running over the lap's end to the first marker.
+    std::vector<Spot> all = seen;
+    const float gap = std::max(fill, 5.0f);
+    for (size_t i = 0; i < seen.size(); ++i)
+        between(all, seen[i].x, i + 1 < seen.size() ? seen[i + 1].x : seen[0].x + road.period(), gap, false);
     for (Spot& s : all)
-        if (s.x >= x1) s.x = s.zoneFrom = s.x - road.period();
+        if (s.x >= x1) s.x -= road.period();
     std::sort(all.begin(), all.end(), [](const Spot& a, const Spot& b) { return a.x < b.x; });
     return all;
 }
@@ -88,33 +77,22 @@ void RespawnMarkers::update() {
 }
 
 void RespawnMarkers::lay(const LapRoad& lap) {
-    const std::vector<Spot> spots = layout(lap, bendCurvature, past, spacing);
+    const std::vector<Spot> spots = layout(lap, bendCurvature, past, spacing, fill);
     const Quat none{1, 0, 0, 0};
     for (int k = 0; k < laps; ++k) {
         const float shift = static_cast<float>(k) * lap.period();
         for (const Spot& s : spots) {
             const float x = s.x + shift;
             if (x < kStartClear) continue;  // behind the start line, or on it
-            GameObject* m = engine().spawn(*marker, lap.point(x) + Vec3(0, height, 0), none, &gameObject());
+            const Template& look = s.seen || !quietMarker ? *marker : *quietMarker;
+            GameObject* m = engine().spawn(look, lap.point(x) + Vec3(0, height, 0), none, &gameObject());
             if (!m) continue;
             m->transform().setEulerAngles(Vec3(0, lap.headingDegrees(x), 0));
-            auto* zone = m->getComponent<BoxCollider>();
-            if (!zone) continue;
-            // The road from the zone's start to the marker, wall to wall, in the marker's own frame (+Z along the
-            // road).
-            const Vec3 at = m->transform().position();
-            const Quat back = glm::conjugate(m->transform().rotation());
-            float nearest = -0.5f * kZoneDepth, left = 0, right = 0;
-            for (float b = s.zoneFrom + shift; b <= x; b += kSample)
-                for (float across : {-0.5f * zoneWidth, 0.5f * zoneWidth}) {
-                    const Vec3 p = back * (lap.point(b) + lap.side(b) * across + Vec3(0, height, 0) - at);
-                    nearest = std::min(nearest, p.z);
-                    left = std::min(left, p.x);
-                    right = std::max(right, p.x);
-                }
-            const float far = 0.5f * kZoneDepth;
-            zone->center = Vec3(0.5f * (left + right), zone->center.y, 0.5f * (nearest + far));
-            zone->size = Vec3(right - left, kZoneHeight, far - nearest);
+            if (auto* zone = m->getComponent<BoxCollider>()) {
+                // In the marker's own frame +Z runs along the road.
+                zone->center = Vec3(0, zone->center.y, kZoneAhead + 0.5f * kZoneDepth);
+                zone->size = Vec3(zoneWidth, kZoneHeight, kZoneDepth);
+            }
         }
     }
 }

@@ -1,8 +1,10 @@
 // Lays a race's respawn markers out along its road once the road is known:
-// one just past the end of every bend, facing along the road, whose touch
-// zone reaches back over the bend from where it curves tightest, so that R puts a
-// car that crashed in a bend back on the road after that bend; and more on
-// the straights, so that no stretch of road is far from one. Laid for every
+// one just past the end of every bend and more along the straights, each on
+// the road and facing along it, and between them quiet ones (a touch zone and
+// nothing to see) so that no stretch of road is long without one. A car
+// touches a marker only once its middle has passed the marker, so R puts the
+// car back on the road a short way behind the farthest point it reached and
+// never ahead of it: a respawn never skips a bend or a lap box. Laid for every
 // lap of the race, in order along the road, so the marker touched last is the
 // one farthest on.
 #pragma once
@@ -20,23 +22,31 @@ class LapRoad;
 class RespawnMarkers : public Behaviour {
 public:
     ObjectRef road;                // the object with the RaceRoad
-    TemplateRef marker;            // a marker: a trigger volume and a FindPlayerRaycast
+    TemplateRef marker;            // a marker one sees: a trigger volume, a FindPlayerRaycast, posts
+    TemplateRef quietMarker;       // the same without the posts (the marker above where there is none)
     int laps = 3;                  // laps of the road to lay markers on
     float bendCurvature = 0.004f;  // 1/metres: road bending tighter than this is a bend
     float past = 8;                // metres past a bend's end a marker stands
-    float spacing = 150;           // metres: the longest straight without a marker
-    float zoneWidth = 32;          // metres across the road a touch zone covers (the walls stand at 15)
+    float spacing = 150;           // metres: the longest straight without a marker one sees
+    float fill = 20;               // metres: the longest stretch without any marker
+    float zoneWidth = 27;          // metres across a touch zone: a car against either wall reaches it
+                                   // (the walls stand at 15), and it stays clear of them and of the ground
     float height = 0.8f;           // metres above the road a car is put back at
+
+    // Metres ahead of a marker where its touch zone begins: a car whose nose,
+    // or the corner of a car turned across the road, reaches the zone has its
+    // middle past the marker.
+    static constexpr float kZoneAhead = 3.5f;
 
     void update() override;
 
-    // Where the markers of one lap stand, as x along the road (lap 0), and
-    // where each one's touch zone begins (its own x for a marker on a straight).
+    // Where the markers of one lap stand, as x along the road (lap 0), sorted,
+    // and whether each is one of the markers one sees.
     struct Spot {
         float x;
-        float zoneFrom;
+        bool seen;
     };
-    static std::vector<Spot> layout(const LapRoad& road, float bendCurvature, float past, float spacing);
+    static std::vector<Spot> layout(const LapRoad& road, float bendCurvature, float past, float spacing, float fill);
 
 private:
     void lay(const LapRoad& road);

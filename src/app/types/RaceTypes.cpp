@@ -114,6 +114,8 @@ void registerRaceTypes(TypeRegistry& r) {
         .field("bendCurvature", &RespawnMarkers::bendCurvature)
         .field("past", &RespawnMarkers::past)
         .field("spacing", &RespawnMarkers::spacing)
+        .field("fill", &RespawnMarkers::fill)
+        .field("quietMarker", &RespawnMarkers::quietMarker)
         .field("zoneWidth", &RespawnMarkers::zoneWidth)
         .field("height", &RespawnMarkers::height);
     r.add<RaceRecord>("RaceRecord")

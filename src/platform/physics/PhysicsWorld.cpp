@@ -73,17 +73,57 @@ struct GameRayFilter : BulletRayFilter {
     }
 };
 
+// A collider that stands on its own (static, carried by no body) and has not
+// been placed or moved since the step before `step`: its bounds and its
+// contacts with another such collider are what they were.
+bool still(const btCollisionObject* o, uint64_t step) {
+    return o->getUserIndex() == kUserCollider && o->getUserIndex2() == 0 && o->isStaticObject() &&
+           static_cast<const ColliderRec*>(o->getUserPointer())->changedAt < step;
+}
+
+// A pair of still colliders keeps its manifold from its last look, so a road
+// full of trigger volumes costs nothing while it stands still.
+struct Dispatcher : btCollisionDispatcher {
+    using btCollisionDispatcher::btCollisionDispatcher;
+    uint64_t step = 0;  // fixed steps taken
+
+    static void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
+        const uint64_t step = static_cast<const Dispatcher&>(d).step;
+        if (pair.m_algorithm && still(static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject), step) &&
+            still(static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject), step))
+            return;
+        defaultNearCallback(pair, d, info);
+    }
+};
+
 // Bullet's world, with the time left over after its last fixed step in view.
+// Bullet works out every object's bounds again each step; a still collider
+// hands the broadphase the bounds it already holds, the same numbers.
 struct DynamicsWorld : btDiscreteDynamicsWorld {
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
     float leftover() const { return m_localTime; }
+
+    void updateAabbs() override {
+        const uint64_t step = static_cast<const Dispatcher*>(m_dispatcher1)->step;
+        for (int i = 0; i < m_collisionObjects.size(); ++i) {
+            btCollisionObject* o = m_collisionObjects[i];
+            if (!m_forceUpdateAllAabbs && !o->isActive()) continue;
+            if (!still(o, step)) {
+                updateSingleAabb(o);
+                continue;
+            }
+            btBroadphaseProxy* p = o->getBroadphaseHandle();
+            const btVector3 lo = p->m_aabbMin, hi = p->m_aabbMax;
+            m_broadphasePairCache->setAabb(p, lo, hi, m_dispatcher1);
+        }
+    }
 };
 
 }  // namespace
 
 struct PhysicsWorld::Impl {
     btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
+    Dispatcher dispatcher{&config};
     PairFilter filter;
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
@@ -104,6 +144,7 @@ struct PhysicsWorld::Impl {
     Impl() {
         world.setGravity(btVector3(0, -9.81f, 0));
         broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
+        dispatcher.setNearCallback(&Dispatcher::nearCallback);
         world.setWorldUserInfo(this);
         installTicks(true);
     }
@@ -126,6 +167,7 @@ struct PhysicsWorld::Impl {
     static void preTick(btDynamicsWorld* w, btScalar) { static_cast<Impl*>(w->getWorldUserInfo())->followBodies(true); }
     static void postTick(btDynamicsWorld* w, btScalar) {
         auto* m = static_cast<Impl*>(w->getWorldUserInfo());
+        ++m->dispatcher.step;
         m->overlaps.collect(m->dispatcher);
     }
 
@@ -306,6 +348,7 @@ struct PhysicsWorld::Impl {
             r.object->setUserIndex(kUserCollider);
         }
         btCollisionObject& o = *r.object;
+        r.changedAt = dispatcher.step;
         o.setCollisionShape(r.shape.get());
         o.setUserIndex2(r.owner ? static_cast<int>(r.owner->serial) : 0);
         int flags = btCollisionObject::CF_STATIC_OBJECT;
@@ -356,6 +399,7 @@ struct PhysicsWorld::Impl {
             r.object->setWorldTransform(r.owner->body->getWorldTransform() * r.local);
             world.updateSingleAabb(r.object.get());
         } else if (r.inWorld) {
+            r.changedAt = dispatcher.step;
             r.object->setWorldTransform(colliderPose(r));
             world.updateSingleAabb(r.object.get());
         }

@@ -24,6 +24,8 @@ void TriggerOverlaps::collect(btCollisionDispatcher& dispatcher) {
         const btCollisionObject* o0 = m->getBody0();
         const btCollisionObject* o1 = m->getBody1();
         if (o0->hasContactResponse() && o1->hasContactResponse()) continue;  // no trigger in it
+        // Between two colliders of their own every point names the same pair.
+        const bool onePair = o0->getUserIndex() == kUserCollider && o1->getUserIndex() == kUserCollider;
         for (int j = 0; j < np; ++j) {
             const btManifoldPoint& p = m->getContactPoint(j);
             if (p.getDistance() >= 0) continue;
@@ -31,7 +33,10 @@ void TriggerOverlaps::collect(btCollisionDispatcher& dispatcher) {
             const ColliderRec* b = colliderAt(o1, p.m_index1);
             if (!a || !b || a == b) continue;
             if (a->serial > b->serial) std::swap(a, b);
-            current_.push_back({(uint64_t(a->serial) << 32) | b->serial, a, b});
+            const uint64_t key = (uint64_t(a->serial) << 32) | b->serial;
+            // A body's points mostly name one pair too: keep it once.
+            if (current_.empty() || current_.back().key != key) current_.push_back({key, a, b});
+            if (onePair) break;
         }
     }
     std::sort(current_.begin(), current_.end(), [](const Pair& x, const Pair& y) { return x.key < y.key; });

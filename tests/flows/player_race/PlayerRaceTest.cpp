@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -137,7 +138,13 @@ TEST_F(PlayerRace, ThePlayersCarIsPutBackOnlyWhenItCannotGoOn) {
         ASSERT_TRUE(car && restart && restart->rePos);
         const Vec3 respawn = restart->rePos->transform().position();
 
-        const float x = 60;  // clear of the start line's marker
+        // Just short of a marker, clear of every touch zone (each lies a little way ahead of its marker).
+        std::vector<float> spots;
+        e.forEach<FindPlayerRaycast>([&](FindPlayerRaycast& m) { spots.push_back(m.transform().position().x); });
+        std::sort(spots.begin(), spots.end());
+        const auto next = std::upper_bound(spots.begin(), spots.end(), 50.0f);
+        ASSERT_TRUE(next != spots.end());
+        const float x = *next - 1.5f;
         const Vec3 at = lap.point(x) + lap.side(x) * c.lateral + Vec3(0, c.height, 0);
         car->transform().setPosition(at);
         const Vec3 pose(c.turn.x, lap.headingDegrees(x) + c.turn.y, c.turn.z);
@@ -174,13 +181,14 @@ TEST_F(PlayerRace, ThePlayersCarIsPutBackOnlyWhenItCannotGoOn) {
     }
 }
 
-// Where R puts the car: every bend of every shipped road has a marker past
-// it, on the road and facing along it, whose touch zone covers the road
-// across at the bend's tightest point, so a car that crashed there is put
-// back after the bend; and no stretch of the three laps is far from one.
+// Where R puts the car: on the road, facing along it, a short way behind the
+// farthest point the car reached and never ahead of it (a marker is touched
+// only once the car's middle has passed it, so a respawn skips no bend and no
+// lap box), with a marker on the straight after every bend, and the start
+// line's own marker behind the player's place on the grid.
 class EveryRace : public PlayerRace, public ::testing::WithParamInterface<int> {};
 
-TEST_P(EveryRace, HasARespawnMarkerPastEveryBend) {
+TEST_P(EveryRace, HasRespawnMarkersCloseBehindTheCarAndNeverAheadOfIt) {
     InProcessGame game(LAPLINE_CONTENT_DIR, reg);
     if (!start(game, kFirstRace + GetParam(), "")) return;
     Engine& e = game.engine;
@@ -188,6 +196,10 @@ TEST_P(EveryRace, HasARespawnMarkerPastEveryBend) {
     const RaceRoad* road = RaceRoad::current();
     ASSERT_TRUE(road && !road->road().empty());
     const LapRoad& lap = road->road();
+    const GameObject* car = e.findWithTag("Player");
+    const BoxCollider* body = car ? car->getComponent<BoxCollider>() : nullptr;
+    ASSERT_TRUE(body);
+    const float nose = body->center.z + body->size.z / 2;  // metres ahead of the car's middle
     struct Marker {
         float x;
         const GameObject* o;
@@ -197,20 +209,9 @@ TEST_P(EveryRace, HasARespawnMarkerPastEveryBend) {
         if (m.objectActive()) markers.push_back({m.transform().position().x, &m.gameObject()});
     });
     std::sort(markers.begin(), markers.end(), [](const Marker& a, const Marker& b) { return a.x < b.x; });
-    const float end = 3 * lap.period() - 100;  // the finish lies a little short of three whole laps
-    ASSERT_GT(markers.size(), 10u);
-    for (size_t i = 0; i < markers.size(); ++i) {
-        const Transform& t = markers[i].o->transform();
-        EXPECT_LT(std::fabs(lap.lateral(t.position())), 0.5f) << "a marker off the road at " << markers[i].x;
-        EXPECT_GT(glm::dot(t.forward(), lap.direction(markers[i].x)), 0.995f)
-            << "not along the road at " << markers[i].x;
-        // From one marker to where the next one is touched, at most a short straight.
-        const BoxCollider* zone = markers[i].o->getComponent<BoxCollider>();
-        const float touched = t.transformPoint(zone->center - Vec3(0, 0, zone->size.z / 2)).x;
-        if (i > 0 && markers[i].x < end) {
-            EXPECT_LT(touched - markers[i - 1].x, 160) << "far from a marker before " << markers[i].x;
-        }
-    }
+    ASSERT_GT(markers.size(), 30u);
+    const GameObject* startMarker = e.findByPath("Race/Markers/StartMarker");
+    ASSERT_TRUE(startMarker);
     // A zone holds a point when the point lies inside its box, in the marker's frame.
     auto holds = [](const GameObject* m, const Vec3& p) {
         const BoxCollider* box = m->getComponent<BoxCollider>();
@@ -218,19 +219,41 @@ TEST_P(EveryRace, HasARespawnMarkerPastEveryBend) {
         return std::fabs(local.x) <= box->size.x / 2 && std::fabs(local.y) <= box->size.y / 2 &&
                std::fabs(local.z) <= box->size.z / 2;
     };
+    // On the grid the car stands past the start line's marker and touches it, so RESPAWN is there from the start.
+    EXPECT_LE(startMarker->transform().position().x, car->transform().position().x)
+        << "R on the grid puts the car ahead of its place";
+    EXPECT_TRUE(holds(startMarker, car->transform().position() + car->transform().forward() * (nose - 0.2f)))
+        << "the car on the grid does not touch the start line's marker";
+    const float end = 3 * lap.period() - 100;  // the finish lies a little short of three whole laps
+    for (size_t i = 0; i < markers.size(); ++i) {
+        const Transform& t = markers[i].o->transform();
+        const float x = markers[i].x;
+        SCOPED_TRACE("the marker at " + std::to_string(x));
+        EXPECT_LT(std::fabs(lap.lateral(t.position())), 0.5f) << "off the road";
+        EXPECT_GT(glm::dot(t.forward(), lap.direction(x)), 0.995f) << "not along the road";
+        // Where the zone begins along the road: a car whose nose reaches it has its middle past the marker.
+        const BoxCollider* zone = markers[i].o->getComponent<BoxCollider>();
+        const float from = zone->center.z - zone->size.z / 2;
+        EXPECT_GE(from, nose) << "touched before the car's middle reaches it";
+        // And no car drives past it untouched: a car against either wall still reaches it (the car's side
+        // nearer the middle stands 12.8 m out).
+        const Vec3 rear = t.transformPoint(Vec3(0, zone->center.y, from + 0.01f));
+        for (float across : {-12.7f, -9.0f, 0.0f, 9.0f, 12.7f})
+            EXPECT_TRUE(holds(markers[i].o, rear + lap.side(x) * across - Vec3(0, rear.y - 1, 0)))
+                << "a car " << across << " m across passes it untouched";
+        if (i > 0 && x < end) {
+            EXPECT_LT(x - markers[i - 1].x, 25) << "far from the marker before it";
+        }
+    }
     int bends = 0;
     for (float x = 5; x < end; x += 1) {
         const float c = std::fabs(lap.curvature(x));
         if (c < 0.006f || c < std::fabs(lap.curvature(x - 1)) || c < std::fabs(lap.curvature(x + 1))) continue;
-        ++bends;  // the tightest point of a bend
-        SCOPED_TRACE("the bend at " + std::to_string(x));
-        const auto after = std::find_if(markers.begin(), markers.end(), [&](const Marker& m) { return m.x > x; });
-        ASSERT_NE(after, markers.end());
-        EXPECT_LT(after->x - x, 110) << "the marker stands far past the bend";
-        EXPECT_LT(std::fabs(lap.curvature(after->x)), 0.5f * c) << "the marker stands in the bend";
-        for (float across : {-14.0f, -9.0f, 0.0f, 9.0f, 14.0f})
-            EXPECT_TRUE(holds(after->o, lap.point(x) + lap.side(x) * across + Vec3(0, 1, 0)))
-                << "a car " << across << " m across the bend does not touch its marker";
+        ++bends;  // the tightest point of a bend: a marker where the road runs straighter after it
+        const bool after = std::any_of(markers.begin(), markers.end(), [&](const Marker& m) {
+            return m.x > x && m.x < x + 110 && std::fabs(lap.curvature(m.x)) < 0.5f * c;
+        });
+        EXPECT_TRUE(after) << "no marker on the road after the bend at " << x;
     }
     EXPECT_GT(bends, 6) << "the road has few bends";
 }
@@ -290,9 +313,10 @@ TEST_P(EveryRace, ItsRoadStandsOutFromTheGroundAndHasEdgeLines) {
 INSTANTIATE_TEST_SUITE_P(Races, EveryRace, ::testing::Range(0, 8),
                          [](const auto& info) { return "race" + std::to_string(info.param); });
 
-// Crashed into the outer wall of a bend and stopped there, R puts the car back
-// on the road past that bend, facing along it, not before the bend again.
-TEST_F(PlayerRace, RAfterACrashInABendPutsTheCarBackPastTheBend) {
+// Crashed into the outer wall of a bend and stopped there, R puts the car
+// back on the road a short way behind where it crashed, facing along the
+// road: never past the rest of the bend.
+TEST_F(PlayerRace, RAfterACrashInABendPutsTheCarBackJustBehindWhereItCrashed) {
     InProcessGame game(LAPLINE_CONTENT_DIR, reg);
     if (!start(game, kFirstRace + 3, "18 key R\n")) return;
     Engine& e = game.engine;
@@ -304,24 +328,54 @@ TEST_F(PlayerRace, RAfterACrashInABendPutsTheCarBackPastTheBend) {
     car->transform().setPosition(lap.point(from) + Vec3(0, 0.6f, 0));
     car->transform().setEulerAngles(Vec3(0, lap.headingDegrees(from), 0));
     car->getComponent<RigidBody>()->setVelocity(lap.direction(from) * (110 / 3.6f));
-    run(e, 8.9f);  // stopped against the outer wall, a little way along it
+    float farthest = from;
+    for (int n = std::lround(8.9f / kDt); n > 0; --n) {  // stopped against the outer wall, a little way along it
+        e.frame(kDt);
+        farthest = std::max(farthest, car->transform().position().x);
+    }
     const Vec3 crash = car->transform().position();
     ASSERT_LT(car->getComponent<VehicleController>()->currentSpeed(), 5) << "not stopped at the wall";
     ASSERT_GT(std::fabs(lap.lateral(crash)), lap.halfWidth(crash.x)) << "not off the road";
-    // The tightest point of the bend it crashed in: the last one before the car.
-    auto tightest = [&](float x) {
-        const float c = std::fabs(lap.curvature(x));
-        return c > 0.006f && c >= std::fabs(lap.curvature(x - 1)) && c >= std::fabs(lap.curvature(x + 1));
-    };
-    float bend = crash.x;
-    while (bend > from && !tightest(bend)) bend -= 1;
-    ASSERT_GT(bend, from);
+    ASSERT_GT(std::fabs(lap.curvature(crash.x)), 0.006f) << "not in the bend";
     run(e, 0.2f);  // R
     const Vec3 p = car->transform().position();
-    EXPECT_GT(p.x, bend) << "put back before the bend it crashed in";
-    EXPECT_LT(std::fabs(p.x - crash.x), 60) << "put back far from where it crashed";
+    EXPECT_LE(p.x, farthest) << "put back ahead of where the car had been";
+    EXPECT_GT(p.x, farthest - 30) << "put back far behind where it crashed";
     EXPECT_LT(std::fabs(lap.lateral(p)), lap.halfWidth(p.x) - 2) << "not on the road";
     EXPECT_GT(glm::dot(car->transform().forward(), lap.direction(p.x)), 0.99f) << "not facing along the road";
+}
+
+// R pressed anywhere, at speed, in bends, on a lap driven by the computer:
+// the car never lands ahead of the farthest point it had reached, and the
+// trace tells every time it was put back.
+TEST_F(PlayerRace, RPressedAnywhereOnALapNeverGainsGround) {
+    std::string script = "3 autodrive on\n";
+    for (float t = 6; t < 80; t += 2.7f) script += std::to_string(t) + " key R\n";
+    InProcessGame game(LAPLINE_CONTENT_DIR, reg);
+    if (!start(game, kFirstRace + 3, script)) return;
+    Engine& e = game.engine;
+    int traced = 0;
+    e.setTraceSink([&](std::string_view line) { traced += line.find(" respawn Player key ") != line.npos; });
+    const GameObject* car = e.findWithTag("Player");
+    ASSERT_TRUE(car);
+    run(e, 1);  // on the grid
+    float farthest = car->transform().position().x, worst = -1e9f;
+    int moves = 0;
+    Vec3 last = car->transform().position();
+    for (int n = std::lround(79 / kDt); n > 0; --n) {
+        e.frame(kDt);
+        const Vec3 p = car->transform().position();
+        if (glm::length(p - last) > 1.2f) {  // put back (no car covers that in a frame)
+            ++moves;
+            worst = std::max(worst, p.x - farthest);
+        }
+        farthest = std::max(farthest, p.x);
+        last = p;
+    }
+    EXPECT_GT(farthest, 900) << "the lap was not driven";
+    EXPECT_GT(moves, 15) << "R did not put the car back";
+    EXPECT_EQ(traced, moves) << "respawns told in the trace";
+    EXPECT_LE(worst, 0) << "R put the car " << worst << " m ahead of where it had been";
 }
 
 // The lost screen tells the player's own race: place and laps, the winner's

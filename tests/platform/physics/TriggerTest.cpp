@@ -6,6 +6,8 @@
 // off stops the reports still queued for it.
 #include "PhysicsRig.h"
 
+#include <btBulletDynamicsCommon.h>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -155,6 +157,65 @@ TEST(Triggers, AStaticColliderMovedByCodeIntoAStaticTriggerIsReported) {
     tile->transform().setPosition({60, 0, 0});
     rig.frames(1);
     EXPECT_THAT(rig.take(), UnorderedElementsAre("Looper.exit:Tile", "Tile.exit:Looper"));
+}
+
+// Two static colliders that stand still are not looked at again step after
+// step, so a move by code must be: here the tile never leaves the turned
+// trigger's bounding box, only the trigger itself, and comes back into it.
+TEST(Triggers, AStaticColliderMovedOutOfAStaticTriggerWithinItsBoundsIsReportedEachTime) {
+    PhysicsRig rig;
+    GameObject* gate = rig.object("Gate", {0, 0, 0});
+    gate->transform().setRotation(glm::angleAxis(glm::radians(45.0f), Vec3(0, 1, 0)));
+    rig.box(gate, {2, 4, 2}, true);  // a diamond: corners 1.41 m out along x and z
+    GameObject* tile = rig.object("Tile", {0, 0, 0});
+    rig.box(tile, {0.2f, 1, 0.2f});
+    rig.frames(3);
+    EXPECT_THAT(rig.take(), UnorderedElementsAre("Gate.enter:Tile", "Tile.enter:Gate"));
+    for (int round = 0; round < 2; ++round) {
+        tile->transform().setPosition({1.2f, 0, 1.2f});  // past the diamond's edge, inside its bounds
+        rig.frames(3);
+        EXPECT_THAT(rig.take(), UnorderedElementsAre("Gate.exit:Tile", "Tile.exit:Gate")) << "round " << round;
+        tile->transform().setPosition({0.3f, 0, -0.2f});
+        rig.frames(3);
+        EXPECT_THAT(rig.take(), UnorderedElementsAre("Gate.enter:Tile", "Tile.enter:Gate")) << "round " << round;
+    }
+}
+
+// Colliders that stand still keep their bounds from step to step instead of
+// working them out again: those must stay the ones Bullet would work out
+// (shape bounds widened by the contact threshold), for the just placed, the
+// moved and the long still alike, or pairs are found where they should not be.
+TEST(Triggers, EveryColliderHandsTheBroadphaseTheBoundsItHasNow) {
+    PhysicsRig rig;
+    rig.box(rig.object("Gate", {0, 0, 0}), {2, 4, 2}, true);
+    rig.box(rig.object("Wall", {3, 0, 0}), {1, 4, 8});
+    GameObject* tile = rig.object("Tile", {-50, 0, 0});
+    rig.box(tile, {10, 1, 4});
+    GameObject* car = rig.object("Car", {0, 5, -20});
+    rig.drifter(car, {0, 0, 6});
+    rig.box(car, {1, 1, 2});
+    rig.box(rig.object("Sensor", {0, 0, 1}, car), {1, 1, 1}, true);
+    auto boundsAreFresh = [&](const char* when) {
+        btCollisionWorld& w = rig.world.bullet();
+        for (int i = 0; i < w.getNumCollisionObjects(); ++i) {
+            const btCollisionObject* o = w.getCollisionObjectArray()[i];
+            if (o->getInternalType() == btCollisionObject::CO_RIGID_BODY) continue;  // swept bounds, Bullet's own
+            btVector3 lo, hi;
+            o->getCollisionShape()->getAabb(o->getWorldTransform(), lo, hi);
+            const btVector3 pad(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+            const btBroadphaseProxy* p = o->getBroadphaseHandle();
+            EXPECT_TRUE(p->m_aabbMin == lo - pad && p->m_aabbMax == hi + pad) << when << ", object " << i;
+        }
+    };
+    rig.frames(1);
+    boundsAreFresh("first frame");
+    rig.frames(30);
+    boundsAreFresh("half a second on");
+    tile->transform().setPosition({0, 0, 0});
+    rig.frames(1);
+    boundsAreFresh("a tile moved");
+    rig.frames(30);
+    boundsAreFresh("after the move");
 }
 
 // A drum's solid parts become triggers: the crate resting on one falls in.
