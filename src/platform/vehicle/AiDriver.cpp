@@ -301,7 +301,8 @@ void AiDriver::planPath(const AiCarState& car, const AiGoal& goal, float dt, flo
         // Once it has gone for a pass it stays on that side until it is by.
         const bool committed = passSide_ != 0;
         if (ahead < (committed ? -kCarLength : 2.0f) || ahead > kPassReach + kPassLead * v) continue;
-        if (std::fabs(oAcross - lane_) > kPassGap - 0.2f) continue;
+        // A car off its line is no matter, unless it is the one it is going by.
+        if (std::fabs(oAcross - lane_) > (committed ? kPassGap + 1 : kPassGap - 0.2f)) continue;
         if (!committed && o.speed > car.speed + 2) continue;
         // Pass on the side with more road, or the side its line is on.
         const float onLeft = oAcross + kPassGap, onRight = oAcross - kPassGap;
@@ -345,10 +346,8 @@ void AiDriver::planPath(const AiCarState& car, const AiGoal& goal, float dt, flo
         if (ahead > kCarLength && ahead < kDraftReach && std::fabs(oAcross - across) < kDraftWidth)
             draftTime_ = kDraftHold;
         if (ahead > 12 + v * 1.5f) continue;
-        // In its way now, or about to be as the two drift across the road.
-        const Vec3 side = path.side(index_);
-        const float drift = glm::dot(flat(o.forward), side) * std::max(0.0f, o.speed) / 3.6f -
-                            glm::dot(flat(car.forward), side) * v;
+        // In its way now, or about to be as it drifts across the road.
+        const float drift = glm::dot(flat(o.forward), path.side(index_)) * std::max(0.0f, o.speed) / 3.6f;
         const float soon = oAcross - across + drift * std::min(kDriftLook, ahead / std::max(v, 1.0f));
         if (std::fabs(oAcross - across) > kInLine && std::fabs(soon) > kInLine) continue;
         const float gap = ahead - kCarLength - kKeepGap - kHeadway * v;
