@@ -49,6 +49,7 @@ struct ColliderRec {
     bool cycled = false;   // its object went inactive since the world last took it in
     int64_t joinFrame = 0;
     uint32_t sig = 0;
+    uint64_t changedAt = 0;  // the first fixed step after its standalone object was last placed or moved
     btTransform local = btTransform::getIdentity();  // pose relative to the owner's body
 };
 

@@ -73,6 +73,27 @@ struct GameRayFilter : BulletRayFilter {
     }
 };
 
+// A pair of colliders that both stand on their own (static, carried by no
+// body) gives the same contacts step after step while neither is placed or
+// moved, so such a pair keeps its manifold from its last look until then: a
+// road full of trigger volumes costs nothing while it stands still.
+struct Dispatcher : btCollisionDispatcher {
+    using btCollisionDispatcher::btCollisionDispatcher;
+    uint64_t step = 0;  // fixed steps taken
+
+    // Stands on its own and unchanged since the step before this one.
+    bool still(const btBroadphaseProxy* p) const {
+        const auto* o = static_cast<const btCollisionObject*>(p->m_clientObject);
+        return o->getUserIndex() == kUserCollider && o->getUserIndex2() == 0 && o->isStaticObject() &&
+               static_cast<const ColliderRec*>(o->getUserPointer())->changedAt < step;
+    }
+    static void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
+        const auto& self = static_cast<const Dispatcher&>(d);
+        if (pair.m_algorithm && self.still(pair.m_pProxy0) && self.still(pair.m_pProxy1)) return;
+        defaultNearCallback(pair, d, info);
+    }
+};
+
 // Bullet's world, with the time left over after its last fixed step in view.
 struct DynamicsWorld : btDiscreteDynamicsWorld {
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
@@ -83,7 +104,7 @@ struct DynamicsWorld : btDiscreteDynamicsWorld {
 
 struct PhysicsWorld::Impl {
     btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
+    Dispatcher dispatcher{&config};
     PairFilter filter;
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
@@ -104,6 +125,7 @@ struct PhysicsWorld::Impl {
     Impl() {
         world.setGravity(btVector3(0, -9.81f, 0));
         broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
+        dispatcher.setNearCallback(&Dispatcher::nearCallback);
         world.setWorldUserInfo(this);
         installTicks(true);
     }
@@ -126,6 +148,7 @@ struct PhysicsWorld::Impl {
     static void preTick(btDynamicsWorld* w, btScalar) { static_cast<Impl*>(w->getWorldUserInfo())->followBodies(true); }
     static void postTick(btDynamicsWorld* w, btScalar) {
         auto* m = static_cast<Impl*>(w->getWorldUserInfo());
+        ++m->dispatcher.step;
         m->overlaps.collect(m->dispatcher);
     }
 
@@ -306,6 +329,7 @@ struct PhysicsWorld::Impl {
             r.object->setUserIndex(kUserCollider);
         }
         btCollisionObject& o = *r.object;
+        r.changedAt = dispatcher.step;
         o.setCollisionShape(r.shape.get());
         o.setUserIndex2(r.owner ? static_cast<int>(r.owner->serial) : 0);
         int flags = btCollisionObject::CF_STATIC_OBJECT;
@@ -356,6 +380,7 @@ struct PhysicsWorld::Impl {
             r.object->setWorldTransform(r.owner->body->getWorldTransform() * r.local);
             world.updateSingleAabb(r.object.get());
         } else if (r.inWorld) {
+            r.changedAt = dispatcher.step;
             r.object->setWorldTransform(colliderPose(r));
             world.updateSingleAabb(r.object.get());
         }

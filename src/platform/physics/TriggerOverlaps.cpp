@@ -31,7 +31,10 @@ void TriggerOverlaps::collect(btCollisionDispatcher& dispatcher) {
             const ColliderRec* b = colliderAt(o1, p.m_index1);
             if (!a || !b || a == b) continue;
             if (a->serial > b->serial) std::swap(a, b);
-            current_.push_back({(uint64_t(a->serial) << 32) | b->serial, a, b});
+            const uint64_t key = (uint64_t(a->serial) << 32) | b->serial;
+            // A manifold's points mostly name one pair: keep it once.
+            if (!current_.empty() && current_.back().key == key) continue;
+            current_.push_back({key, a, b});
         }
     }
     std::sort(current_.begin(), current_.end(), [](const Pair& x, const Pair& y) { return x.key < y.key; });

@@ -1,7 +1,7 @@
 // A whole race and a whole chase run, driven by the computer driver from the
 // same script at the same delta, must print the same trace byte for byte:
-// run twice inside one process (class-wide state and pools carried over) and
-// in two separate processes.
+// run twice inside one process (class-wide state and pools carried over), and
+// in a process of its own.
 #include "app/App.h"
 #include "support/GameRun.h"
 
@@ -62,21 +62,17 @@ TEST_P(Determinism, TheSameScriptGivesTheSameTraceInOneProcessAndAcrossTwo) {
         for (auto& x : a) s += lap::testing::quoted(x) + " ";
         return s;
     };
-    // The two processes run alongside the two runs in this one: four runs in
-    // the time of two, since none of them shares anything with another.
-    auto inChild = [&](const char* data) {
-        return std::async(std::launch::async,
-                          [cmd = joined(args(data))] { return lap::testing::runProgram(LAPLINE_BINARY, cmd); });
-    };
-    std::future<GameRun> first = inChild("a"), second = inChild("b");
+    // The run of its own goes alongside the two in this one: three runs in the
+    // time of two, since none of them shares anything with another.
+    std::future<GameRun> child = std::async(
+        std::launch::async, [cmd = joined(args("a"))] { return lap::testing::runProgram(LAPLINE_BINARY, cmd); });
     std::string c = runInProcess(args("c"), dir / "c.txt");
     std::string d = runInProcess(args("d"), dir / "d.txt");
-    const GameRun a = first.get(), b = second.get();
+    const GameRun a = child.get();
     ASSERT_EQ(a.code, 0) << a.out.substr(0, 2000);
     EXPECT_GT(a.out.size(), 1000u) << "a whole run says more than this: " << a.out;
-    EXPECT_TRUE(a.out == b.out) << "two processes differ";
+    EXPECT_TRUE(c == a.out) << "two processes differ: a run in this process and a run of its own";
     EXPECT_TRUE(c == d) << "two runs in one process differ";
-    EXPECT_TRUE(c == a.out) << "a run in this process differs from a run of its own";
 }
 
 INSTANTIATE_TEST_SUITE_P(WholeRuns, Determinism,

@@ -1,8 +1,9 @@
 // The ghost of race 0 on the shipped game. In this process: a win driven by
-// the computer driver is kept as the race's ghost, and in the next race the
-// ghost car drives that run within 0.3 m of where the car really was, with no
-// collider, outside the standings, changing nothing the trace shows, and not
-// at all when the settings row turned it off. Through the built game: each
+// the computer driver is kept as the race's ghost, and in the next race (run
+// twice, side by side in a copy of the process) the ghost car drives that run
+// within 0.3 m of where the car really was, with no collider, outside the
+// standings, changing nothing the trace shows, and not at all when the
+// settings row turned it off. Through the built game: each
 // kind of ghost file that is not right is ignored with its one line, and the
 // next win driven to the line replaces it.
 #include "platform/core/Collider.h"
@@ -20,8 +21,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -37,6 +44,14 @@ using lap::testing::quoted;
 using lap::testing::TestDir;
 
 constexpr int kRace0 = 7;
+
+bool touchesNothing(const GameObject& o) {
+    for (const auto& c : o.components())
+        if (dynamic_cast<const lap::Collider*>(c.get()) || dynamic_cast<const lap::RigidBody*>(c.get())) return false;
+    for (size_t i = 0; i < o.childCount(); ++i)
+        if (!touchesNothing(*o.child(i))) return false;
+    return true;
+}
 
 class Ghost : public lap::testing::ShippedGame {
 protected:
@@ -55,16 +70,56 @@ protected:
         }
     }
 
+    // What the next race of race 0 showed, the player standing still: the
+    // figures of its ghost car against `truth`, and its trace.
+    struct NextRace {
+        bool started = false, touchesNothing = false, amongRacers = false;
+        size_t frames = 0, shown = 0;  // frames run, and those with the ghost on screen
+        double worst = 0;              // metres off where the car was, at most
+        std::string trace;
+
+        std::string encode() const {
+            std::ostringstream o;
+            o.precision(17);
+            o << started << ' ' << touchesNothing << ' ' << amongRacers << ' ' << frames << ' ' << shown << ' ' << worst
+              << '\n'
+              << trace;
+            return o.str();
+        }
+        static NextRace decode(const std::string& s) {
+            NextRace n;
+            std::istringstream in(s);
+            in >> n.started >> n.touchesNothing >> n.amongRacers >> n.frames >> n.shown >> n.worst;
+            in.ignore(1);
+            n.trace.assign(std::istreambuf_iterator<char>(in), {});
+            return n;
+        }
+    };
+    NextRace nextRace(const std::vector<Vec3>& truth, bool ghostsOff) {
+        NextRace n;
+        InProcessGame next{LAPLINE_CONTENT_DIR, reg};
+        next.engine.setTraceSink([&](std::string_view line) { (n.trace += line) += '\n'; });
+        next.engine.store().setInt(lap::keys::GhostsOff, ghostsOff ? 1 : 0);
+        if (!start(next, kRace0, "")) return n;
+        auto* ghost = next.engine.findComponent<lap::GhostCar>();
+        GameObject* model = ghost ? ghost->model.get() : nullptr;
+        auto* ranking = next.engine.findComponent<lap::InfinityLoopAddScript>();
+        if (!model || !ranking) return n;
+        n.started = true;
+        n.touchesNothing = touchesNothing(*model);
+        for (const auto& racer : ranking->racerCars) n.amongRacers = n.amongRacers || racer.get() == model;
+        race(next, 400, [&](float) {
+            if (n.frames < truth.size() && model->activeInHierarchy()) {
+                ++n.shown;
+                n.worst = std::max<double>(n.worst, glm::length(model->transform().position() - truth[n.frames]));
+            }
+            ++n.frames;
+        });
+        return n;
+    }
+
     TestDir dir_;
 };
-
-bool touchesNothing(const GameObject& o) {
-    for (const auto& c : o.components())
-        if (dynamic_cast<const lap::Collider*>(c.get()) || dynamic_cast<const lap::RigidBody*>(c.get())) return false;
-    for (size_t i = 0; i < o.childCount(); ++i)
-        if (!touchesNothing(*o.child(i))) return false;
-    return true;
-}
 
 TEST_F(Ghost, TheNextRaceDrivesTheBestRunWithinThirtyCentimetresAndTouchesNothing) {
     // The run to beat: the computer driver wins race 0; where its car was, frame by frame.
@@ -81,43 +136,31 @@ TEST_F(Ghost, TheNextRaceDrivesTheBestRunWithinThirtyCentimetresAndTouchesNothin
     EXPECT_EQ(kept.finishMs, lap::RaceRecord::last.timeMs);
     EXPECT_LT(kept.poses.size(), truth.size() / 8) << "a few poses a second, not one a frame";
 
-    // The next race, twice: the player stands still while the ghost drives, and with the ghost off.
-    std::vector<std::string> traces;
-    for (int off : {0, 1}) {
-        SCOPED_TRACE(off ? "ghost off" : "ghost on");
-        InProcessGame next{LAPLINE_CONTENT_DIR, reg};
-        std::string trace;
-        next.engine.setTraceSink([&](std::string_view line) { (trace += line) += '\n'; });
-        next.engine.store().setInt(lap::keys::GhostsOff, off);
-        ASSERT_TRUE(start(next, kRace0, ""));
-        auto* ghost = next.engine.findComponent<lap::GhostCar>();
-        ASSERT_NE(ghost, nullptr);
-        GameObject* model = ghost->model.get();
-        ASSERT_NE(model, nullptr);
-        EXPECT_TRUE(touchesNothing(*model));
-        auto* ranking = next.engine.findComponent<lap::InfinityLoopAddScript>();
-        ASSERT_NE(ranking, nullptr);
-        for (const auto& racer : ranking->racerCars) EXPECT_NE(racer.get(), model) << "the ghost is among the racers";
-        size_t frame = 0, shown = 0;
-        double worst = 0;
-        race(next, 400, [&](float) {
-            if (frame < truth.size() && model->activeInHierarchy()) {
-                ++shown;
-                const double d = glm::length(model->transform().position() - truth[frame]);
-                worst = std::max<double>(worst, d);
-            }
-            ++frame;
-        });
-        if (off) {
-            EXPECT_EQ(shown, 0u) << "the settings row turned the ghost off";
-        } else {
-            EXPECT_GT(shown, std::min(frame, truth.size()) * 9 / 10) << "the ghost drove for most of its run";
-            EXPECT_LT(worst, 0.3) << "metres between the ghost and where the car was";
-        }
-        RecordProperty(off ? "frames_shown_off" : "worst_metres_on", std::to_string(off ? double(shown) : worst));
-        traces.push_back(trace);
+    // The next race, twice and side by side (the ghost off in a copy of this
+    // process): the player stands still while the ghost drives, or is off.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::ofstream(dir_ / "off.txt", std::ios::binary) << nextRace(truth, true).encode();
+        std::_Exit(0);
     }
-    EXPECT_TRUE(traces[0] == traces[1]) << "the ghost changed something the trace shows";
+    const NextRace on = nextRace(truth, false);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the race with the ghost off did not end";
+    const NextRace off = NextRace::decode(lap::testing::readFile(dir_ / "off.txt"));
+    for (const NextRace* n : {&on, &off}) {
+        SCOPED_TRACE(n == &off ? "ghost off" : "ghost on");
+        ASSERT_TRUE(n->started) << "the next race did not start, or has no ghost car";
+        EXPECT_TRUE(n->touchesNothing);
+        EXPECT_FALSE(n->amongRacers) << "the ghost is among the racers";
+    }
+    EXPECT_GT(on.shown, std::min(on.frames, truth.size()) * 9 / 10) << "the ghost drove for most of its run";
+    EXPECT_LT(on.worst, 0.3) << "metres between the ghost and where the car was";
+    EXPECT_EQ(off.shown, 0u) << "the settings row turned the ghost off";
+    RecordProperty("worst_metres_on", std::to_string(on.worst));
+    RecordProperty("frames_shown_off", std::to_string(off.shown));
+    EXPECT_TRUE(on.trace == off.trace) << "the ghost changed something the trace shows";
 }
 
 // Each kind of ghost file that cannot be used: its line, then the race runs without a ghost.

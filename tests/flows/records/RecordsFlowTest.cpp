@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -48,62 +49,67 @@ int stored(const TestDir& dir, const char* key) {
     return s.getInt(key);
 }
 
-TEST(Records, ANewRecordIsSavedAndShownAndASlowerRunOrAVideoWinLeavesIt) {
-    struct Case {
-        const char* name;
-        int bestBefore;  // ms; 0: none
-        const char* script;
-        bool record;
-        const char* hudBest;
-        const char* says;  // the start of the won screen's record line
-    };
-    const Case cases[] = {
-        {"the first driven win", 0, kAutodrive, true, "BEST --:--.--", "NEW RECORD"},
-        {"faster than the record", 900000, kAutodrive, true, "BEST 15:00.00", "NEW RECORD, "},
-        {"slower than the record", 100000, kAutodrive, false, "BEST 1:40.00", ""},
-        {"won by the video", 900000, kVideo, false, "BEST 15:00.00", ""},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        TestDir dir("lapline-records");
+// One race won from a store with or without a best time: each case a run of its own.
+struct RecordCase {
+    const char* name;
+    int bestBefore;  // ms; 0: none
+    const char* script;
+    bool record;
+    const char* hudBest;
+    const char* says;  // the start of the won screen's record line
+};
+void PrintTo(const RecordCase& c, std::ostream* os) { *os << c.name; }
+
+class RecordsOfAWin : public ::testing::TestWithParam<RecordCase> {};
+
+TEST_P(RecordsOfAWin, ANewRecordIsSavedAndShownAndASlowerRunOrAVideoWinLeavesIt) {
+    const RecordCase& c = GetParam();
+    TestDir dir("lapline-records");
+    if (c.bestBefore) {
+        ASSERT_TRUE(lap::testing::seedStore(dir / "data" / "progress.db", {{"BestTime0", c.bestBefore}}));
+    }
+    GameRun r = race(dir, c.script);
+    ASSERT_TRUE(r.stopped) << r.out.substr(0, 3000);
+    ASSERT_TRUE(r.hasEvent("scene 6 won"));
+    EXPECT_EQ(lastLabel(r, "BestText"), c.hudBest);
+    const long saved = r.storedInt("BestTime0", -1);
+    const std::string line = lastLabel(r, "ResultRecord");
+    if (c.record) {
+        // Saved in the frame the race ends: the frame of "WINNER".
+        const long at = r.findPrefix("store BestTime0 ");
+        ASSERT_GE(at, 0);
+        const long won = r.find("label ResultText \"WINNER\"");
+        ASSERT_GE(won, 0);
+        EXPECT_EQ(r.events[static_cast<size_t>(at)].frame, r.events[static_cast<size_t>(won)].frame);
+        EXPECT_EQ(stored(dir, "BestTime0"), saved);
+        EXPECT_TRUE(line.starts_with(c.says)) << line;
         if (c.bestBefore) {
-            ASSERT_TRUE(lap::testing::seedStore(dir / "data" / "progress.db", {{"BestTime0", c.bestBefore}}));
+            // "NEW RECORD, 725.63 s FASTER": the difference to the old best.
+            const double faster = std::stod(line.substr(std::string("NEW RECORD, ").size()));
+            EXPECT_NEAR(faster, (c.bestBefore - saved) / 1000.0, 0.011) << line;
         }
-        GameRun r = race(dir, c.script);
-        ASSERT_TRUE(r.stopped) << r.out.substr(0, 3000);
-        ASSERT_TRUE(r.hasEvent("scene 6 won"));
-        EXPECT_EQ(lastLabel(r, "BestText"), c.hudBest);
-        const long saved = r.storedInt("BestTime0", -1);
-        const std::string line = lastLabel(r, "ResultRecord");
-        if (c.record) {
-            // Saved in the frame the race ends: the frame of "WINNER".
-            const long at = r.findPrefix("store BestTime0 ");
-            ASSERT_GE(at, 0);
-            const long won = r.find("label ResultText \"WINNER\"");
-            ASSERT_GE(won, 0);
-            EXPECT_EQ(r.events[static_cast<size_t>(at)].frame, r.events[static_cast<size_t>(won)].frame);
-            EXPECT_EQ(stored(dir, "BestTime0"), saved);
-            EXPECT_TRUE(line.starts_with(c.says)) << line;
-            if (c.bestBefore) {
-                // "NEW RECORD, 725.63 s FASTER": the difference to the old best.
-                const double faster = std::stod(line.substr(std::string("NEW RECORD, ").size()));
-                EXPECT_NEAR(faster, (c.bestBefore - saved) / 1000.0, 0.011) << line;
-            }
-        } else {
-            EXPECT_EQ(saved, -1) << "the record was written";
-            EXPECT_EQ(stored(dir, "BestTime0"), c.bestBefore);
-            if (c.script == kAutodrive) {
-                EXPECT_TRUE(line.ends_with(" s OFF THE RECORD (1:40.00)")) << line;
-            } else {
-                EXPECT_EQ(line, "") << "a video win is measured against no record";
-            }
-        }
-        // Laps driven are kept too; the video ends the race before the first.
+    } else {
+        EXPECT_EQ(saved, -1) << "the record was written";
+        EXPECT_EQ(stored(dir, "BestTime0"), c.bestBefore);
         if (c.script == kAutodrive) {
-            EXPECT_GT(r.storedInt("BestLap0", 0), 30000);
+            EXPECT_TRUE(line.ends_with(" s OFF THE RECORD (1:40.00)")) << line;
+        } else {
+            EXPECT_EQ(line, "") << "a video win is measured against no record";
         }
     }
+    // Laps driven are kept too; the video ends the race before the first.
+    if (c.script == kAutodrive) {
+        EXPECT_GT(r.storedInt("BestLap0", 0), 30000);
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Wins, RecordsOfAWin,
+                         ::testing::Values(RecordCase{"first", 0, kAutodrive, true, "BEST --:--.--", "NEW RECORD"},
+                                           RecordCase{"faster", 900000, kAutodrive, true, "BEST 15:00.00",
+                                                      "NEW RECORD, "},
+                                           RecordCase{"slower", 100000, kAutodrive, false, "BEST 1:40.00", ""},
+                                           RecordCase{"video", 900000, kVideo, false, "BEST 15:00.00", ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Records, ARecordSurvivesAKillInTheFrameAfterItWasSet) {
     TestDir dir("lapline-records");

@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,11 @@ GameRun game(const std::string& args, const fs::path& trace) {
 constexpr const char* kDriving =
     "0 hold Up 12\n1 hold Left 0.7\n3 hold Right 0.4\n5 key Escape\n6 press ResumeButton\n7 key R\n"
     "9 autodrive on\n";
+// The same inputs within two and a half seconds, for a window session, which
+// runs in real time.
+constexpr const char* kDrivingSoon =
+    "0 hold Up 3\n0.4 hold Left 0.4\n0.9 hold Right 0.3\n1.3 key Escape\n1.7 press ResumeButton\n2.1 key R\n"
+    "2.4 autodrive on\n";
 
 struct Session {
     fs::path recording, trace;
@@ -50,6 +56,7 @@ Session record(const TestDir& dir, const std::string& name, const std::string& h
                          " --record " + quoted(s.recording.string()),
                      s.trace);
     EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_TRUE(r.refused().empty()) << "every press of the script found its button: " << r.out;
     return s;
 }
 
@@ -58,26 +65,40 @@ GameRun replay(const fs::path& recording, const fs::path& trace, const fs::path&
                 trace);
 }
 
-TEST(Replay, AWindowSessionAndAHeadlessOnePlayBackHeadlessToTheSameTrace) {
-    TestDir dir("lapline-replay");
-    // Some progress to start from: the play time the first session saves.
-    Session first = record(dir, "headless", "--headless", 40);
-    // Ten seconds hold every input of the script (its last comes at 9 s).
-    Session window = record(dir, "window", "--windowed --size 640x360", 10);
-    EXPECT_NE(slurp(window.recording).find("\nmade window\n"), std::string::npos);
-    EXPECT_NE(slurp(window.recording).find("\nstore float TimerCount "), std::string::npos)
-        << "the window session began from the progress the first one saved";
+// A headless session and a window one (real, uneven frame deltas), each from
+// saved progress and holding every input of its script.
+struct SessionKind {
+    const char* name;
+    const char* how;
+    int seconds;
+    const char* script;
+};
+void PrintTo(const SessionKind& k, std::ostream* os) { *os << k.name; }
 
-    for (const Session& s : {first, window}) {
-        const std::string recorded = slurp(s.trace);
-        ASSERT_GT(recorded.size(), 2000u) << s.trace;
-        EXPECT_NE(recorded.find("\"0/3\""), std::string::npos);
-        EXPECT_NE(recorded.find("store TimerCount"), std::string::npos);
-        GameRun r = replay(s.recording, dir / "played.trace", dir / "elsewhere");
-        EXPECT_EQ(r.code, 0) << r.out;
-        EXPECT_TRUE(slurp(dir / "played.trace") == recorded) << s.recording << " played back to another trace";
-    }
+class ARecordedSession : public ::testing::TestWithParam<SessionKind> {};
+
+TEST_P(ARecordedSession, PlaysBackHeadlessToTheSameTraceFromTheProgressItBeganFrom) {
+    const SessionKind& k = GetParam();
+    TestDir dir("lapline-replay");
+    // Progress that shows in the run: the attempt count picks the field's start.
+    ASSERT_TRUE(lap::testing::seedStore(dir / "data" / "progress.db", {{"PointCount", 320}, {"RaceAttempts", 5}}));
+    Session s = record(dir, k.name, k.how, k.seconds, k.script);
+    const std::string recording = slurp(s.recording);
+    EXPECT_NE(recording.find(std::string("\nmade ") + k.name + "\n"), std::string::npos);
+    EXPECT_NE(recording.find("\nstore int RaceAttempts 5\n"), std::string::npos) << "the progress it began from";
+    const std::string recorded = slurp(s.trace);
+    ASSERT_GT(recorded.size(), 2000u) << s.trace;
+    EXPECT_NE(recorded.find("\"0/3\""), std::string::npos);
+    EXPECT_NE(recorded.find("store TimerCount"), std::string::npos);
+    GameRun r = replay(s.recording, dir / "played.trace", dir / "elsewhere");
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_TRUE(slurp(dir / "played.trace") == recorded) << s.recording << " played back to another trace";
 }
+
+INSTANTIATE_TEST_SUITE_P(Sessions, ARecordedSession,
+                         ::testing::Values(SessionKind{"headless", "--headless", 40, kDriving},
+                                           SessionKind{"window", "--windowed --size 640x360", 3, kDrivingSoon}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Replay, APlaybackNeverWritesThePlayersProgress) {
     TestDir dir("lapline-replay");

@@ -157,6 +157,28 @@ TEST(Triggers, AStaticColliderMovedByCodeIntoAStaticTriggerIsReported) {
     EXPECT_THAT(rig.take(), UnorderedElementsAre("Looper.exit:Tile", "Tile.exit:Looper"));
 }
 
+// Two static colliders that stand still are not looked at again step after
+// step, so a move by code must be: here the tile never leaves the turned
+// trigger's bounding box, only the trigger itself, and comes back into it.
+TEST(Triggers, AStaticColliderMovedOutOfAStaticTriggerWithinItsBoundsIsReportedEachTime) {
+    PhysicsRig rig;
+    GameObject* gate = rig.object("Gate", {0, 0, 0});
+    gate->transform().setRotation(glm::angleAxis(glm::radians(45.0f), Vec3(0, 1, 0)));
+    rig.box(gate, {2, 4, 2}, true);  // a diamond: corners 1.41 m out along x and z
+    GameObject* tile = rig.object("Tile", {0, 0, 0});
+    rig.box(tile, {0.2f, 1, 0.2f});
+    rig.frames(3);
+    EXPECT_THAT(rig.take(), UnorderedElementsAre("Gate.enter:Tile", "Tile.enter:Gate"));
+    for (int round = 0; round < 2; ++round) {
+        tile->transform().setPosition({1.2f, 0, 1.2f});  // past the diamond's edge, inside its bounds
+        rig.frames(3);
+        EXPECT_THAT(rig.take(), UnorderedElementsAre("Gate.exit:Tile", "Tile.exit:Gate")) << "round " << round;
+        tile->transform().setPosition({0.3f, 0, -0.2f});
+        rig.frames(3);
+        EXPECT_THAT(rig.take(), UnorderedElementsAre("Gate.enter:Tile", "Tile.enter:Gate")) << "round " << round;
+    }
+}
+
 // A drum's solid parts become triggers: the crate resting on one falls in.
 TEST(Triggers, ASolidSwitchedToATriggerAtRunTimeLetsGoAndReportsEntry) {
     PhysicsRig rig;
