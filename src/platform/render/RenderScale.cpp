@@ -10,6 +10,11 @@ namespace lap {
 namespace {
 constexpr float kStep = 0.1f;
 constexpr int kLongestWait = 64;  // windows: about half a minute at 60 fps
+// Below full scale the view is stretched onto the picture, one more pass over
+// every pixel. On a software GPU that pass costs about what a third of the
+// view's pixels do, so a scale just under full costs more than full: a drop
+// from full goes at least this far, and a rise from here goes back to full.
+constexpr float kHighestBelowFull = 0.8f;
 }  // namespace
 
 void RenderScale::fix(float scale) {
@@ -48,8 +53,9 @@ void RenderScale::judge(double budget) {
         rising_ = false;
         calm_ = 0;
         // A drop that bought nothing (the time goes elsewhere: presenting, the
-        // game's own work) is undone, and not tried again for a while.
-        if (dropFrom_ > 0 && median > dropMedian_ * 0.9) {
+        // game's own work) is undone, and not tried again for a while. One
+        // that helps is held, even where the frames do not fit yet.
+        if (dropFrom_ > 0 && median > dropMedian_ * 0.97) {
             scale_ = dropFrom_;
             dropFrom_ = 0;
             hold_ = riseAfter_;
@@ -61,7 +67,7 @@ void RenderScale::judge(double budget) {
         // Over: straight to the scale whose pixels would fit in 90% of the
         // budget, at least one small step and at most two big ones.
         float aim = scale_ * static_cast<float>(std::sqrt(budget * 0.9 / median));
-        aim = std::clamp(aim, scale_ - 2 * kStep, scale_ - 0.05f);
+        aim = std::clamp(aim, scale_ - 2 * kStep, std::min(scale_ - 0.05f, kHighestBelowFull));
         const float next = std::max(kLowest, std::round(aim * 20) / 20);  // in steps of 0.05
         if (next < scale_) {
             dropFrom_ = scale_;
@@ -80,7 +86,7 @@ void RenderScale::judge(double budget) {
     if (scale_ >= 1.0f || ++calm_ < wait) return;
     calm_ = 0;
     rising_ = true;
-    scale_ = std::min(1.0f, scale_ + kStep);
+    scale_ = scale_ + kStep > kHighestBelowFull + 1e-4f ? 1.0f : scale_ + kStep;
 }
 
 }  // namespace lap

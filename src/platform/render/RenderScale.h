@@ -1,9 +1,11 @@
 // The 3D view's resolution scale, following the frame time: down when frames
 // run over their budget, back up step by step when they keep to it, or fixed
 // when the player chose so. Pixels cost with the square of the scale, so a drop
-// aims at the scale whose frames would fit; a drop that does not make frames
-// faster is undone, and a rise that fails waits twice as long before the next
-// try, so a steady load settles instead of see-sawing.
+// aims at the scale whose frames would fit (0.8 at most: just under full scale
+// the stretch onto the picture costs more than the pixels save); a drop that
+// does not make frames faster is undone, one that helps is held, and a rise
+// that fails waits twice as long before the next try, so a steady load settles
+// instead of see-sawing.
 #pragma once
 
 #include <array>

@@ -188,13 +188,15 @@ void Renderer::setRenderScale(float scale) {
 
 // Makes the offscreen target `width` x `height` pixels and binds it; false
 // when the driver refuses it (the 3D view is then drawn straight on the picture).
-bool Renderer::bindTarget(int width, int height) {
-    if (!targetFbo_ || width != targetW_ || height != targetH_) {
-        if (!targetFbo_) {
-            glGenFramebuffers(1, &targetFbo_);
-            glGenTextures(1, &targetColor_);
-            glGenRenderbuffers(1, &targetDepth_);
-        }
+// Its depth buffer has a stencil only while fragments are counted: on software
+// GL a depth test that must keep stencil bits costs about a third more.
+bool Renderer::bindTarget(int width, int height, bool stencil) {
+    if (!targetFbo_ || width != targetW_ || height != targetH_ || stencil != targetStencil_) {
+        if (!targetFbo_) glGenFramebuffers(1, &targetFbo_);
+        if (!targetColor_) glGenTextures(1, &targetColor_);
+        // A new depth buffer each time: one attachment point never holds the old kind.
+        if (targetDepth_) glDeleteRenderbuffers(1, &targetDepth_);
+        glGenRenderbuffers(1, &targetDepth_);
         glBindTexture(GL_TEXTURE_2D, targetColor_);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -202,12 +204,15 @@ bool Renderer::bindTarget(int width, int height) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glBindRenderbuffer(GL_RENDERBUFFER, targetDepth_);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+        glRenderbufferStorage(GL_RENDERBUFFER, stencil ? GL_DEPTH24_STENCIL8 : GL_DEPTH_COMPONENT24, width, height);
         glBindFramebuffer(GL_FRAMEBUFFER, targetFbo_);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, targetColor_, 0);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, targetDepth_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, stencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
+                                  GL_RENDERBUFFER, targetDepth_);
         targetW_ = width;
         targetH_ = height;
+        targetStencil_ = stencil;
         if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
             logOnce("the offscreen 3D target cannot be made; drawing at full resolution");
             glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screenFbo_));
@@ -239,7 +244,7 @@ void Renderer::renderFrame(Engine& engine) {
         w3 = std::max(1, static_cast<int>(std::lround(static_cast<float>(width_) * scale_)));
         h3 = std::max(1, static_cast<int>(std::lround(static_cast<float>(height_) * scale_)));
     }
-    if (target && !bindTarget(w3, h3)) {
+    if (target && !bindTarget(w3, h3, countFragments_)) {
         target = false;
         w3 = width_;
         h3 = height_;

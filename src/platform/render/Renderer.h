@@ -191,7 +191,7 @@ private:
     bool finishProgram(Program& p, std::string& error);
     ViewSetup viewFor(const Engine& engine);
     void drawSky(const ViewSetup& v);
-    bool bindTarget(int width, int height);
+    bool bindTarget(int width, int height, bool stencil);
     // The stencil count of the bound 3D target so far; false if it cannot be counted.
     bool countStencil(int width, int height, long long& sum, long long& overdrawn);
     static long long centresIn(float a, float b, int size);
@@ -211,9 +211,10 @@ private:
     bool driverStatistics_ = false;  // the context has pipeline statistics queries
     unsigned fragmentQuery_ = 0;
     std::vector<uint8_t> countBuffer_;
-    // The offscreen 3D target: colour texture, depth and stencil (the count).
+    // The offscreen 3D target: colour texture, depth (and stencil, the count).
     unsigned targetFbo_ = 0, targetColor_ = 0, targetDepth_ = 0;
     int targetW_ = 0, targetH_ = 0;
+    bool targetStencil_ = false;
     int screenFbo_ = 0;  // the picture's framebuffer (not 0 on every platform)
     unsigned skyVao_ = 0;
     unsigned dynVao_ = 0, dynVbo_ = 0;  // lines and particles

@@ -10,6 +10,13 @@ namespace lap::glsl {
 // One source makes three programs: matt (the diffuse light worked out per
 // vertex), shiny (adds highlights per pixel: car paint) and unlit. The fragment
 // stage is where a phone spends its time, so it does as little as it can.
+//
+// Every fragment stage works at highp. Mesa's software rasteriser lowers
+// mediump to half floats and, on CPUs with F16C, converts every operation to
+// and from single precision one lane at a time: the same sky cost 35 core-ms a
+// frame at mediump and 16 at highp at 2340x1080. ES 3.0 GPUs all run highp in
+// the fragment stage, and these few operations a pixel are not what a phone's
+// GPU waits on (texture reads and memory are).
 const char* const kLitVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -61,7 +68,7 @@ void main() {
 )";
 
 const char* const kLitFs = R"(
-precision mediump float;
+precision highp float;
 in highp vec3 vToCam;
 in vec2 vUv;
 in vec3 vLight;
@@ -69,8 +76,8 @@ flat in float vAlpha;
 #ifdef SHINY
 in vec3 vNormal;
 flat in float vShine;
-uniform highp vec3 uLightDir;  // shared with the vertex stage: the same precision
-uniform highp vec3 uLightColor;
+uniform vec3 uLightDir;  // shared with the vertex stage: the same precision
+uniform vec3 uLightColor;
 uniform vec3 uSky;
 #endif
 uniform sampler2D uTex;
@@ -117,7 +124,7 @@ void main() {
 )";
 
 const char* const kSkyFs = R"(#version 300 es
-precision mediump float;
+precision highp float;
 in vec3 vDir;
 uniform vec3 uSky;
 uniform vec3 uFogColor;
@@ -154,7 +161,7 @@ void main() {
 )";
 
 const char* const kFlatFs = R"(#version 300 es
-precision mediump float;
+precision highp float;
 in vec4 vColor;
 in vec2 vUv;
 uniform sampler2D uTex;
@@ -177,7 +184,7 @@ void main() {
 )";
 
 const char* const kUiFs = R"(#version 300 es
-precision mediump float;
+precision highp float;
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTex;
@@ -195,7 +202,7 @@ void main() {
 )";
 
 const char* const kCountFs = R"(#version 300 es
-precision mediump float;
+precision highp float;
 uniform float uValue;
 out vec4 fragColor;
 void main() { fragColor = vec4(uValue, 0.0, 0.0, 1.0); }

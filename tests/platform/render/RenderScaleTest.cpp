@@ -67,13 +67,18 @@ TEST(RenderScale, WhenPixelsAreNotWhatIsSlowTheViewStaysSharp) {
 TEST(RenderScale, ADropIsHeldOnlyWhereItPaysForTheStretchOntoTheScreen) {
     // Below full scale the view is stretched onto the picture: one more pass
     // over every pixel. Where that pass is cheap (a phone's GPU) a drop pays
-    // and holds; where it costs about what the pixels saved (a software GPU
-    // once every pixel is shaded about once) the view stays sharp.
+    // and holds, also one that helps without fitting at once; where it costs
+    // about what the pixels saved (a software GPU) the view stays sharp. Just
+    // under full scale the stretch costs more than the pixels save, so no
+    // scale between 0.8 and full is ever tried.
     struct Case {
         const char* what;
         double fixedMs, pixelMs, stretchMs;
         bool holds;
-    } cases[] = {{"a cheap stretch", 3, 22, 2, true}, {"a stretch as dear as the pixels", 2, 24, 14, false}};
+    } cases[] = {{"a cheap stretch", 3, 22, 2, true},
+                 {"a stretch as dear as the pixels", 2, 24, 14, false},
+                 {"drops that help a little each", 14, 8, 1, true},
+                 {"just over budget", 2, 17, 3, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         RenderScale s;
@@ -82,6 +87,7 @@ TEST(RenderScale, ADropIsHeldOnlyWhereItPaysForTheStretchOntoTheScreen) {
             const float k = s.scale();
             s.frame((c.fixedMs + c.pixelMs * k * k + (k < 1 ? c.stretchMs : 0)) / 1000, kBudget);
             if (i >= 10 * 60) reduced += s.scale() < 1;
+            EXPECT_FALSE(s.scale() > 0.8001f && s.scale() < 0.9999f) << s.scale();
         }
         if (c.holds)
             EXPECT_GT(reduced, 50 * 60 * 9 / 10);
