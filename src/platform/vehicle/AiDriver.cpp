@@ -28,7 +28,7 @@ constexpr float kTurnMargin = 0.85f;               // share of the car's tightes
 constexpr float kCarLength = 4.4f;                 // metres, nose to tail, with a little room
 constexpr float kSideBySide = 2.8f;                // metres between centres it keeps from a car alongside
 constexpr float kInLine = 2.3f;                    // metres between centres at which a car ahead is in its way
-constexpr float kDriftLook = 0.6f;                  // seconds ahead it sees a car drifting across into its way
+constexpr float kDriftLook = 0.6f;                 // seconds ahead it sees a car drifting across into its way
 constexpr float kKeepGap = 1.5f;                   // metres it keeps behind a car it cannot pass
 constexpr float kHeadway = 0.15f;                  // seconds of travel it keeps behind a car ahead, besides the gap
 constexpr float kFollowDecel = 4;                  // m/s² it counts on to hold back from a car ahead
@@ -51,7 +51,7 @@ constexpr float kBoostCeiling = 0.96f;             // share of the car's own top
 constexpr float kEdgeOut = 14;                     // km/h it creeps at to get out from behind a car in its way
 constexpr float kPassPush = 0.03f;                 // share of pace more while it goes by a car
 constexpr float kPassReach = 8;                    // metres ahead a car is passed from, besides the lead
-constexpr float kPassLead = 0.15f;                 // seconds of its travel ahead, besides the reach, a car is passed from
+constexpr float kPassLead = 0.15f;                 // seconds of its travel ahead it passes from, besides the reach
 constexpr float kPassHold = 2.5f;                  // seconds it keeps to the side it chose to pass on
 constexpr float kDraftReach = 35;                  // metres behind a car that its wake reaches
 constexpr float kDraftWidth = 2.5f;                // metres either side of a car's line its wake is felt
@@ -160,8 +160,7 @@ float lapEstimate(const AiGoal& goal, float accel) {
         at(i + 1) = std::min(at(i + 1), std::sqrt(u * u + 2 * a * ds[static_cast<size_t>(i % n)]));
     }
     double seconds = 0;
-    for (long i = 0; i < n; ++i)
-        seconds += ds[static_cast<size_t>(i)] / std::max(0.5f * (at(i) + at(i + 1)), 0.5f);
+    for (long i = 0; i < n; ++i) seconds += ds[static_cast<size_t>(i)] / std::max(0.5f * (at(i) + at(i + 1)), 0.5f);
     return static_cast<float>(seconds);
 }
 

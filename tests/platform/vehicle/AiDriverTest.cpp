@@ -14,11 +14,11 @@ namespace {
 
 struct StraightCase {
     const char* name;
-    float top;        // km/h, its own top speed
-    float speed;      // km/h it is doing
-    float otherAt;    // metres ahead of it (along +X) another car is, in its lane; 0 for none
-    float otherKmh;   // that car's speed
-    bool throttles;   // whether it still speeds up
+    float top;       // km/h, its own top speed
+    float speed;     // km/h it is doing
+    float otherAt;   // metres ahead of it (along +X) another car is, in its lane; 0 for none
+    float otherKmh;  // that car's speed
+    bool throttles;  // whether it still speeds up
 };
 
 class OnAStraight : public ::testing::TestWithParam<StraightCase> {};
