@@ -125,9 +125,11 @@ int newContacts(Game& g, const std::vector<Car>& cars, std::set<std::pair<int, i
                 if (std::getenv("FIELD_CONTACTS")) {
                     const Vec3 a = cars[p.first].object->transform().position(),
                                b = cars[p.second].object->transform().position();
-                    std::fprintf(stderr, "%.2f %s-%s %.1f km/h  dx %.1f dz %.1f  x %.0f\n", g.engine.gameTime(),
-                                 cars[p.first].name.c_str(), cars[p.second].name.c_str(), glm::length(rel) * 3.6f,
-                                 b.x - a.x, b.z - a.z, a.x);
+                    std::fprintf(stderr, "%.2f %s-%s %.1f km/h  dx %.1f dz %.1f  x %.0f  at %.0f, %.0f km/h\n",
+                                 g.engine.gameTime(), cars[p.first].name.c_str(), cars[p.second].name.c_str(),
+                                 glm::length(rel) * 3.6f, b.x - a.x, b.z - a.z, a.x,
+                                 glm::length(cars[p.first].lastVelocity) * 3.6f,
+                                 glm::length(cars[p.second].lastVelocity) * 3.6f);
                 }
             }
         }
@@ -140,8 +142,9 @@ float finishX(Engine& e) {
     return line ? line->transform().position().x : 5820;
 }
 
-// The field on its own; the player's car stands well behind the grid.
-Figures raceField(int race, int attempt, const fs::path& dir, bool withPlayer) {
+// The field on its own; the player's car stands well behind the grid. With
+// `solo` set, only the rival of that index races, alone on the road.
+Figures raceField(int race, int attempt, const fs::path& dir, bool withPlayer, int solo = -1) {
     Game g(dir, attempt);
     std::string error;
     Figures f;
@@ -154,6 +157,15 @@ Figures raceField(int race, int attempt, const fs::path& dir, bool withPlayer) {
     GameObject* player = g.engine.findWithTag("Player");
     const RaceRoad* road = RaceRoad::current();
     std::vector<Car> cars = carsOf(g.engine, withPlayer);
+    if (solo >= 0) {
+        std::vector<Car> alone;
+        for (size_t i = 0; i < cars.size(); ++i)
+            if (static_cast<int>(i) == solo)
+                alone.push_back(cars[i]);
+            else
+                cars[i].object->setActive(false);
+        cars = alone;
+    }
     if (withPlayer) g.engine.input().autodrive = true;
     if (player && road && !withPlayer) {
         float back = 1e9f;
@@ -328,12 +340,14 @@ fs::path scratch(const std::string& name) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    bool ladder = false, withPlayer = false;
+    bool ladder = false, withPlayer = false, solo = false;
     int from = 0, to = 7, attempt = 0, jobs = 8, attempts = 3;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--ladder") {
             ladder = true;
+        } else if (a == "--solo") {
+            solo = true;
         } else if (a == "--with-player") {
             withPlayer = true;
         } else if (a == "--races" && i + 1 < argc) {
@@ -347,13 +361,42 @@ int main(int argc, char** argv) {
         } else {
             std::fprintf(
                 stderr,
-                "usage: field_figures [--ladder [--attempts N] | --with-player] [--races A-B] [--attempt N] [-j N]\n");
+                "usage: field_figures [--ladder [--attempts N] | --with-player | --solo] [--races A-B] [--attempt N] "
+                "[-j N]\n");
             return 2;
         }
     }
     from = std::clamp(from, 0, 7);
     to = std::clamp(to, from, 7);
     const int races = to - from + 1;
+
+    if (solo) {
+        constexpr int kRivals = 9;
+        std::vector<std::string> runs = inChildren(races * kRivals, jobs, [&](int i) {
+            const int race = from + i / kRivals;
+            const fs::path dir = scratch("solo" + std::to_string(i));
+            const Figures f = raceField(race, attempt, dir, false, i % kRivals);
+            fs::remove_all(dir);
+            char line[128];
+            std::snprintf(line, sizeof line, "%s %.2f", f.winner.c_str(), f.winnerTime);
+            return std::string(line);
+        });
+        std::printf("attempt %d, each rival alone: its time, quickest first\n", attempt);
+        for (int race = from; race <= to; ++race) {
+            std::vector<std::pair<double, std::string>> times;
+            for (int k = 0; k < kRivals; ++k) {
+                char name[64] = "";
+                double t = -1;
+                std::sscanf(runs[static_cast<size_t>((race - from) * kRivals + k)].c_str(), "%63s %lf", name, &t);
+                times.emplace_back(t, name);
+            }
+            std::sort(times.begin(), times.end());
+            std::printf("race%d  %6.1f", race, times[0].first);
+            for (const auto& [t, name] : times) std::printf("  %s +%.1f", name.c_str(), t - times[0].first);
+            std::printf("\n");
+        }
+        return 0;
+    }
 
     if (!ladder) {
         std::vector<std::string> rows = inChildren(races, jobs, [&](int i) {

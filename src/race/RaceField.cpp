@@ -9,6 +9,7 @@
 #include "platform/physics/RigidBody.h"
 #include "platform/store/Store.h"
 #include "platform/vehicle/AiVehicleController.h"
+#include "platform/vehicle/VehicleController.h"
 #include "race/RaceRoad.h"
 #include "state/StoreKeys.h"
 
@@ -31,6 +32,8 @@ float signedUnit(uint64_t& state) {
     return static_cast<float>(splitmix(state) >> 40) / static_cast<float>(1u << 23) - 1.0f;
 }
 
+constexpr float kGatherSpeed = 4;  // m/s² a car gathers speed at from a standstill, for the pace of the field
+
 float share(const std::vector<float>& shares, size_t i) { return i < shares.size() ? shares[i] : 1.0f; }
 
 }  // namespace
@@ -45,30 +48,74 @@ void RaceField::start() {
     attempt_ = std::max(0, store.getInt(keys::RaceAttempts));
     store.setInt(keys::RaceAttempts, attempt_ + 1);
     seed_ = seedOf(attempt_, engine().sceneIndex());
-    uint64_t rng = seed_;
+    rng_ = seed_;
 
-    pace_.assign(rivals.size(), 0);
     for (size_t i = 0; i < rivals.size(); ++i) {
-        const float top = share(topShare, i) * (1 + spread * signedUnit(rng));
-        const float grip = share(gripShare, i) * (1 + spread * signedUnit(rng));
-        pace_[i] = 0.5f * top + 0.5f * std::sqrt(grip);
+        const float top = share(topShare, i) * (1 + spread * signedUnit(rng_));
+        const float grip = share(gripShare, i) * (1 + spread * signedUnit(rng_));
         GameObject* o = rivals[i].get();
         auto* ai = o ? o->getComponent<AiVehicleController>() : nullptr;
         if (!ai) continue;
         ai->topSpeed = topSpeed * top;
         ai->cornerGrip = cornerGrip * grip;
         ai->brakeDecel = brakeDecel * share(brakeShare, i);
-        ai->seed = static_cast<int>(splitmix(rng) & 0x7fffffff);
+        ai->seed = static_cast<int>(splitmix(rng_) & 0x7fffffff);
+    }
+    slots_.clear();
+    placed_ = false;
+}
+
+void RaceField::update() {
+    if (placed_) return;
+    placed_ = true;
+    drawGrid();
+    placeOnGrid();
+}
+
+void RaceField::drawGrid() {
+    // Each rival's pace: how much quicker than the race's own pace it would
+    // lap the road alone, with its strengths, its lapses and its car.
+    const RaceRoad* rr = RaceRoad::current();
+    const GameObject* route = rr ? rr->route.get() : nullptr;
+    auto goalOf = [&](float top, float grip, float brake, float consistency, const VehicleController* vc) {
+        AiGoal g;
+        aimAtRoute(g, route);
+        g.topSpeed = top;
+        g.cornerGrip = grip;
+        g.brakeDecel = brake;
+        g.consistency = consistency;
+        if (vc) {
+            g.topSpeed = std::min(top, vc->topSpeed);
+            g.carTop = vc->topSpeed;
+            g.turnYaw = std::max(vc->turnGrip, 0.1f);
+            g.turnFalloff = std::max(vc->steerFalloffSpeed, 0.0f) / 3.6f;
+        }
+        return g;
+    };
+    const VehicleController* anyCar = nullptr;
+    for (const ObjectRef& r : rivals)
+        if (r && !anyCar) anyCar = r->getComponent<VehicleController>();
+    const float base = lapEstimate(goalOf(topSpeed, cornerGrip, brakeDecel, 1, anyCar), kGatherSpeed);
+    pace_.assign(rivals.size(), 0);
+    for (size_t i = 0; i < rivals.size(); ++i) {
+        GameObject* o = rivals[i].get();
+        auto* ai = o ? o->getComponent<AiVehicleController>() : nullptr;
+        if (!ai) continue;
+        const float t = lapEstimate(
+            goalOf(ai->topSpeed, ai->cornerGrip, ai->brakeDecel, ai->consistency, o->getComponent<VehicleController>()),
+            kGatherSpeed);
+        pace_[i] = t > 0 && base > 0 ? base / t : 1;
     }
 
     // Slots: the player's in the back half, the rivals shuffled into the rest.
+    uint64_t& rng = rng_;
     const int cars = static_cast<int>(rivals.size()) + 1;
     const int from = std::clamp(playerFrom, 0, cars - 1);
     const int mine = from + static_cast<int>(splitmix(rng) % static_cast<uint64_t>(cars - from));
     std::vector<int> free;
     for (int s = 0; s < cars; ++s)
         if (s != mine) free.push_back(s);
-    // The quicker a rival is drawn, the farther back it tends to start, so the
+    // The quicker a rival is, the farther back it tends to start, so the
     // quick ones have to come through the field; the shake keeps it a mix.
     std::vector<float> key(rivals.size());
     for (size_t i = 0; i < rivals.size(); ++i) key[i] = pace_[i] + gridShake * signedUnit(rng);
@@ -86,13 +133,6 @@ void RaceField::start() {
     if (inOrder) std::swap(slotOf[byPace[0]], slotOf[byPace[1]]);
     slots_.assign(1, mine);
     slots_.insert(slots_.end(), slotOf.begin(), slotOf.end());
-    placed_ = false;
-}
-
-void RaceField::update() {
-    if (placed_) return;
-    placed_ = true;
-    placeOnGrid();
 }
 
 void RaceField::placeOnGrid() {

@@ -41,15 +41,19 @@ public:
     uint64_t seed() const { return seed_; }
     // Slot of each car: element 0 the player's, then the rivals' in order.
     const std::vector<int>& slots() const { return slots_; }
-    // A rival's pace as drawn for this attempt: its top speed and grip shares together.
+    // A rival's pace as drawn for this attempt: how much quicker than the
+    // race's own pace it laps the road alone (1 the same), known from the
+    // first frame on.
     float pace(size_t rival) const { return rival < pace_.size() ? pace_[rival] : 0; }
 
     static uint64_t seedOf(int attempt, int scene);
 
 private:
+    void drawGrid();
     void placeOnGrid();
     int attempt_ = 0;
     uint64_t seed_ = 0;
+    uint64_t rng_ = 0;  // the draw, on from the seed
     std::vector<int> slots_;
     std::vector<float> pace_;
     bool placed_ = false;

@@ -13,10 +13,14 @@
 
 namespace lap {
 namespace {
-constexpr float kSample = 1;       // metres between looks at the road's curvature
+constexpr float kSample = 1;         // metres between looks at the road's curvature
 constexpr float kZoneHeight = 5.4f;  // metres: from just clear of the road up, as the markers' own volumes
-constexpr float kZoneDepth = 2;    // metres along the road
-constexpr float kStartClear = 10;  // metres: the start line has a marker of its own
+constexpr float kZoneDepth = 2;      // metres along the road
+constexpr float kStartClear = 10;    // metres: the start line has a marker of its own
+// Metres ahead of a marker where its touch zone begins: a car whose nose, or
+// the corner of a car turned across the road, reaches the zone has its middle
+// past the marker.
+constexpr float kZoneAhead = 3.5f;
 }  // namespace
 
 std::vector<RespawnMarkers::Spot> RespawnMarkers::layout(const LapRoad& road, float bendCurvature, float past,

@@ -33,11 +33,6 @@ public:
                                    // (the walls stand at 15), and it stays clear of them and of the ground
     float height = 0.8f;           // metres above the road a car is put back at
 
-    // Metres ahead of a marker where its touch zone begins: a car whose nose,
-    // or the corner of a car turned across the road, reaches the zone has its
-    // middle past the marker.
-    static constexpr float kZoneAhead = 3.5f;
-
     void update() override;
 
     // Where the markers of one lap stand, as x along the road (lap 0), sorted,

@@ -173,11 +173,10 @@ TEST_F(ContentChecks, TheSceneListMustHoldEverySceneTheGameLoadsByNumber) {
 TEST_F(ContentChecks, AScenesTexturesMustFitItsMemoryBudget) {
     // 2048 x 2048, the largest a texture may be: 21 MB each with its mipmaps.
     const std::vector<uint8_t> rgba(2048u * 2048u * 4u, 200);
-    for (int k = 0; k < 4; ++k) {
-        std::string why;
-        ASSERT_TRUE(savePng(root / "textures" / ("big" + std::to_string(k) + ".png"), 2048, 2048, rgba.data(), why))
-            << why;
-    }
+    std::string why;
+    ASSERT_TRUE(savePng(root / "textures" / "big0.png", 2048, 2048, rgba.data(), why)) << why;
+    for (int k = 1; k < 4; ++k)
+        fs::copy_file(root / "textures" / "big0.png", root / "textures" / ("big" + std::to_string(k) + ".png"));
     const auto images = [](int from, int to) {
         std::string list;
         for (int k = from; k < to; ++k)

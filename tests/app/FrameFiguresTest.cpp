@@ -20,8 +20,11 @@ TEST(FrameFigures, AWindowRunPrintsItsFrameFiguresWithEveryStatsLine) {
     // The offscreen video driver: a real window and GL context, without a display.
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    lap::testing::GameRun r = lap::testing::runProgram(
-        LAPLINE_BINARY, "--seconds 1.2 --stats-every 0.5 --data-dir " + lap::testing::quoted(data.string()));
+    // A small window: the figures are under test, not the picture, which the
+    // software GPU draws on every core.
+    lap::testing::GameRun r =
+        lap::testing::runProgram(LAPLINE_BINARY, "--seconds 1.2 --size 640x360 --stats-every 0.5 --data-dir " +
+                                                     lap::testing::quoted(data.string()));
     fs::remove_all(data);
     ASSERT_EQ(r.code, 0) << r.out;
     std::istringstream lines(r.out);

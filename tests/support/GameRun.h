@@ -152,8 +152,10 @@ inline GameRun runProgram(const std::string& program, const std::string& args) {
 inline GameRun runUntil(const std::string& program, const std::string& args,
                         const std::function<bool(const GameRun&)>& enough) {
     GameRun r;
+    // Close-on-exec, so a game started from another thread at the same time
+    // does not hold this pipe open (and this run's end back) until it quits.
     int fds[2];
-    if (pipe(fds) != 0) return r;
+    if (pipe2(fds, O_CLOEXEC) != 0) return r;
     const std::string command = "exec " + quoted(program) + " " + args + " 2>&1";
     const pid_t child = fork();
     if (child < 0) return r;

@@ -28,8 +28,9 @@ constexpr float kTurnMargin = 0.85f;               // share of the car's tightes
 constexpr float kCarLength = 4.4f;                 // metres, nose to tail, with a little room
 constexpr float kSideBySide = 2.8f;                // metres between centres it keeps from a car alongside
 constexpr float kInLine = 2.3f;                    // metres between centres at which a car ahead is in its way
-constexpr float kKeepGap = 2.5f;                   // metres it keeps behind a car it cannot pass
-constexpr float kHeadway = 0.3f;                   // seconds of travel it keeps behind a car ahead, besides the gap
+constexpr float kDriftLook = 0.6f;                 // seconds ahead it sees a car drifting across into its way
+constexpr float kKeepGap = 1.5f;                   // metres it keeps behind a car it cannot pass
+constexpr float kHeadway = 0.15f;                  // seconds of travel it keeps behind a car ahead, besides the gap
 constexpr float kFollowDecel = 4;                  // m/s² it counts on to hold back from a car ahead
 constexpr float kDefendReach = 22;                 // metres behind it looks for a car to cover
 constexpr long kLineLead = 10;                     // route points (4 m each) ahead it sees a bend coming
@@ -39,18 +40,22 @@ constexpr float kLapseDepth = 2;                   // its worst lapse, per share
 constexpr float kWorstLapse = 0.16f;               // share of pace no lapse costs more than
 constexpr float kFormPeriod = 4;                   // seconds between the knots of its form
 constexpr float kClearAhead = 150;                 // metres of empty road ahead that make it the one in front
-constexpr float kEase = 0.04f;                     // share of its pace it gives up, leading by far
-constexpr float kEaseFrom = 30;                    // metres back the nearest car is when it begins to ease
+constexpr float kEase = 0.06f;                     // share of its pace it gives up, leading by far
+constexpr float kEaseFrom = 5;                     // metres back the nearest car is when it begins to ease
 constexpr float kEaseSpan = 60;                    // metres more until it eases fully
+constexpr float kChase = 0.03f;                    // share of its pace more it pushes, far behind the front
+constexpr float kChaseFrom = 10;                   // metres behind the front car it begins to push
+constexpr float kChaseSpan = 150;                  // metres more until it pushes fully
 constexpr float kTrafficReach = 18;                // metres: a car this near makes it hold its line
 constexpr float kBoostCeiling = 0.96f;             // share of the car's own top speed a wake or a push reaches
 constexpr float kEdgeOut = 14;                     // km/h it creeps at to get out from behind a car in its way
-constexpr float kPassPush = 0.07f;                 // share of pace more while it goes by a car
-constexpr float kPassReach = 10;                   // metres ahead, and 0.3 s of its travel, a car is passed from
+constexpr float kPassPush = 0.03f;                 // share of pace more while it goes by a car
+constexpr float kPassReach = 8;                    // metres ahead a car is passed from, besides the lead
+constexpr float kPassLead = 0.15f;                 // seconds of its travel ahead it passes from, besides the reach
 constexpr float kPassHold = 2.5f;                  // seconds it keeps to the side it chose to pass on
 constexpr float kDraftReach = 35;                  // metres behind a car that its wake reaches
 constexpr float kDraftWidth = 2.5f;                // metres either side of a car's line its wake is felt
-constexpr float kDraftGain = 0.08f;                // share of top speed the wake gives, close behind
+constexpr float kDraftGain = 0.05f;                // share of top speed the wake gives, close behind
 constexpr float kDraftHold = 3.0f;                 // seconds the pull lasts after leaving the wake
 
 Vec3 flat(const Vec3& v) { return {v.x, 0, v.z}; }
@@ -111,7 +116,53 @@ float bendAt(const PathView& path, long k) {
     return std::clamp(turn / std::max(length, 1.0f) * kBendFull, -1.0f, 1.0f);
 }
 
+// The share of its pace a driver of this consistency loses at its worst.
+float worstLapse(float consistency) {
+    return std::min(kWorstLapse, kLapseDepth * std::clamp(1 - consistency, 0.0f, 1.0f));
+}
+
+// The fastest a car may take a bend of this curvature (1/m), m/s.
+float cornerSpeed(const AiGoal& goal, float grip, float curv) {
+    float corner = std::sqrt(grip / curv);
+    if (goal.turnYaw > 0) {
+        // v (v + f) <= G / curvature, with a margin for the line it wanders off.
+        const float f = goal.turnFalloff, g = kTurnMargin * goal.turnYaw / curv;
+        corner = std::min(corner, 0.5f * (-f + std::sqrt(f * f + 4 * g)));
+    }
+    return corner;
+}
+
 }  // namespace
+
+float lapEstimate(const AiGoal& goal, float accel) {
+    if (!goal.path || goal.path->size() < 3 || glm::length(goal.repeat) <= 0) return 0;
+    const PathView path(goal);
+    const long n = path.n;
+    // Lapses follow a cube of an even draw: a quarter of the worst on the average.
+    const float form = 1 - 0.25f * worstLapse(goal.consistency);
+    const float grip = std::max(goal.cornerGrip * form * form, 1.0f), decel = std::max(goal.brakeDecel, 1.0f);
+    const float top = std::max(goal.topSpeed * form, 1.0f) / 3.6f;
+    const float carTop = goal.carTop > 0 ? goal.carTop / 3.6f : top * 1.5f;
+    std::vector<float> v(static_cast<size_t>(n)), ds(static_cast<size_t>(n));
+    for (long i = 0; i < n; ++i) {
+        const Vec3 p0 = path.at(i - 1), p1 = path.at(i), p2 = path.at(i + 1);
+        const float l1 = glm::length(flat(p1 - p0)), l2 = glm::length(flat(p2 - p1));
+        const float curv = std::fabs(signedAngle(p1 - p0, p2 - p1)) / std::max(0.5f * (l1 + l2), 0.1f);
+        v[static_cast<size_t>(i)] = curv > 1e-4f ? std::min(top, cornerSpeed(goal, grip, curv)) : top;
+        ds[static_cast<size_t>(i)] = l2;
+    }
+    // Braking back from every bend, then speeding up out of it; twice round, as a lap runs into the next.
+    auto at = [&](long i) -> float& { return v[static_cast<size_t>((i % n + n) % n)]; };
+    for (long i = 2 * n; i > 0; --i)
+        at(i - 1) = std::min(at(i - 1), std::sqrt(at(i) * at(i) + 2 * decel * ds[static_cast<size_t>((i - 1) % n)]));
+    for (long i = 0; i < 2 * n; ++i) {
+        const float u = at(i), a = accel * std::max(0.05f, 1 - u / carTop);
+        at(i + 1) = std::min(at(i + 1), std::sqrt(u * u + 2 * a * ds[static_cast<size_t>(i % n)]));
+    }
+    double seconds = 0;
+    for (long i = 0; i < n; ++i) seconds += ds[static_cast<size_t>(i)] / std::max(0.5f * (at(i) + at(i + 1)), 0.5f);
+    return static_cast<float>(seconds);
+}
 
 void aimAtRoute(AiGoal& goal, const GameObject* route) {
     goal.route = route;
@@ -241,14 +292,16 @@ void AiDriver::planPath(const AiCarState& car, const AiGoal& goal, float dt, flo
         const float ahead = glm::dot(rel, dir);
         const float oAcross = glm::dot(flat(o.position - a), path.side(index_));
         if (ahead < -0.5f && ahead > -kDefendReach && goal.defend > 0 && o.speed > car.speed + 2) {
-            // A faster car coming up behind: move across towards its line, not all the way.
-            if (ahead < -kCarLength * 1.6f) defendLane = across + (oAcross - across) * goal.defend * 0.5f;
+            // A faster car coming up behind: move across towards its line, not
+            // all the way; once it is close, stay put rather than swerve into it.
+            defendLane = ahead < -kCarLength * 1.6f ? across + (oAcross - across) * goal.defend * 0.5f : across;
             continue;
         }
         // Once it has gone for a pass it stays on that side until it is by.
         const bool committed = passSide_ != 0;
-        if (ahead < (committed ? -kCarLength : 2.0f) || ahead > kPassReach + 0.3f * v) continue;
-        if (std::fabs(oAcross - lane_) > kPassGap - 0.2f) continue;
+        if (ahead < (committed ? -kCarLength : 2.0f) || ahead > kPassReach + kPassLead * v) continue;
+        // A car off its line is no matter, unless it is the one it is going by.
+        if (std::fabs(oAcross - lane_) > (committed ? kPassGap + 1 : kPassGap - 0.2f)) continue;
         if (!committed && o.speed > car.speed + 2) continue;
         // Pass on the side with more road, or the side its line is on.
         const float onLeft = oAcross + kPassGap, onRight = oAcross - kPassGap;
@@ -292,7 +345,10 @@ void AiDriver::planPath(const AiCarState& car, const AiGoal& goal, float dt, flo
         if (ahead > kCarLength && ahead < kDraftReach && std::fabs(oAcross - across) < kDraftWidth)
             draftTime_ = kDraftHold;
         if (ahead > 12 + v * 1.5f) continue;
-        if (std::fabs(oAcross - across) > kInLine) continue;
+        // In its way now, or about to be as it drifts across the road.
+        const float drift = glm::dot(flat(o.forward), path.side(index_)) * std::max(0.0f, o.speed) / 3.6f;
+        const float soon = oAcross - across + drift * std::min(kDriftLook, ahead / std::max(v, 1.0f));
+        if (std::fabs(oAcross - across) > kInLine && std::fabs(soon) > kInLine) continue;
         const float gap = ahead - kCarLength - kKeepGap - kHeadway * v;
         const float ov = std::max(0.0f, o.speed) / 3.6f;
         float keep = gap > 0 ? ov + std::sqrt(2 * kFollowDecel * gap) : ov + gap * 1.5f;
@@ -307,8 +363,10 @@ void AiDriver::planPath(const AiCarState& car, const AiGoal& goal, float dt, flo
         aim = p + (q - p) * std::clamp(left / l, 0.0f, 1.0f) + path.side(j) * lane_;
     }
 
-    // Alone in front with the nearest car well back, it eases off a little and keeps its lead.
-    float nearestAhead = 1e9f, nearestBehind = 1e9f;
+    // Alone in front with the nearest car well back, it eases off a little and
+    // keeps its lead; far behind the car in front of the race, it pushes.
+    const Vec3 onward = path.repeats ? glm::normalize(flat(path.repeat)) : dir;
+    float nearestAhead = 1e9f, nearestBehind = 1e9f, leader = 0;
     for (int i = 0; i < goal.otherCount; ++i) {
         const Vec3 rel = flat(goal.others[i].position - car.position);
         if (glm::dot(rel, rel) < 0.01f) continue;  // itself: the traffic holds every car
@@ -317,11 +375,13 @@ void AiDriver::planPath(const AiCarState& car, const AiGoal& goal, float dt, flo
             nearestAhead = std::min(nearestAhead, ahead);
         else
             nearestBehind = std::min(nearestBehind, -ahead);
+        leader = std::max(leader, glm::dot(rel, onward));
     }
     // Going by a car it pushes, as a driver does for the length of a pass.
     float pace = form_ * (passSide_ != 0 ? 1 + kPassPush : 1.0f);
     if (nearestAhead > kClearAhead && nearestBehind < 1e8f)
         pace *= 1 - kEase * std::clamp((nearestBehind - kEaseFrom) / kEaseSpan, 0.0f, 1.0f);
+    pace *= 1 + kChase * std::clamp((leader - kChaseFrom) / kChaseSpan, 0.0f, 1.0f);
 
     // Speed: no bend within braking distance may be taken faster than its grip allows.
     const float grip = std::max(goal.cornerGrip * pace * pace, 1.0f), decel = std::max(goal.brakeDecel, 1.0f);
@@ -338,12 +398,7 @@ void AiDriver::planPath(const AiCarState& car, const AiGoal& goal, float dt, flo
         const float turn = std::fabs(signedAngle(p1 - p0, p2 - p1));
         const float curv = turn / std::max(0.5f * (l1 + l2), 0.1f);
         if (curv > 1e-4f) {
-            float corner = std::sqrt(grip / curv);
-            if (goal.turnYaw > 0) {
-                // v (v + f) <= G / curvature, with a margin for the line it wanders off.
-                const float f = goal.turnFalloff, g = kTurnMargin * goal.turnYaw / curv;
-                corner = std::min(corner, 0.5f * (-f + std::sqrt(f * f + 4 * g)));
-            }
+            const float corner = cornerSpeed(goal, grip, curv);
             allowed = std::min(allowed, std::sqrt(corner * corner + 2 * decel * std::max(0.0f, dist - 4)));
         }
         dist += l2;
@@ -374,7 +429,7 @@ void AiDriver::updateForm(const AiGoal& goal, float dt) {
         formFrom_ = formTo_;
         // Mostly on pace; now and then a few seconds well off it.
         const float u = static_cast<float>(splitmix(rng_) >> 40) / static_cast<float>(1u << 24);
-        formTo_ = 1 - std::min(kWorstLapse, kLapseDepth * lapse) * u * u * u * u;
+        formTo_ = 1 - worstLapse(goal.consistency) * u * u * u;
     }
     form_ = formFrom_ + (formTo_ - formFrom_) * (clock_ / kFormPeriod);
 }
@@ -391,6 +446,8 @@ DriveInput AiDriver::drive(const AiCarState& car, const AiGoal& goal, float dt) 
         float d = glm::length(flat(aim - car.position));
         desired = top * std::clamp((d - look * 0.5f) / (look * 2), 0.0f, 1.0f);
     } else if (onPath) {
+        // The plan holds it to its top speed, and lets a wake or a pass take it past.
+        desired = 1e9f;
         updateForm(goal, dt);
         planPath(car, goal, dt, desired, aim);
     } else if (goal.route && goal.route->childCount() > 0) {

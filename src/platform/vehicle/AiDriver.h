@@ -56,6 +56,13 @@ struct AiGoal {
     uint32_t seed = 0;      // which moments its lapses come at
 };
 
+// Seconds a driver with this goal takes over one lap of its road route (one
+// repeat) on an empty road: flat out where its top speed allows, each bend at
+// what its grip and the car's turn allow, braking in time, and gathering speed
+// at `accel` m/s² (less towards the car's own top speed); slower by the pace
+// its lapses cost on the average. 0 without a repeating road route.
+float lapEstimate(const AiGoal& goal, float accel);
+
 class AiDriver {
 public:
     // One frame's driving input; `dt` in seconds of game time.

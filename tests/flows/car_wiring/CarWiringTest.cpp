@@ -73,10 +73,10 @@ TEST_F(CarWiring, TheWrongWaySignLightsOnlyWhenTheCarFacesBackDownTheTrack) {
     }
     EXPECT_FALSE(litGoingForward) << "the sign lit while the car headed down the track";
 
-    // Turned round, standing on the start straight where no car is behind it
-    // any more: the ray now meets the trigger behind the car.
+    // Turned round, standing on the start straight behind the whole field,
+    // where no car is behind it: the ray now meets the trigger behind the car.
     game.engine.input().autodrive = false;
-    car->transform().setPosition({40, 0.6f, 0});
+    car->transform().setPosition({-20, 0.6f, 0});
     car->transform().setEulerAngles({0, -90, 0});
     car->getComponent<RigidBody>()->setVelocity(Vec3(0));
     run(0.2f);

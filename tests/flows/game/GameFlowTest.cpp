@@ -1,13 +1,15 @@
 // Whole games on the shipped content, as a player would go through them: from
 // the title to the garage, a purchase, the loading screen, a race driven by the
-// computer driver to a win and back to the menu; a race lost by standing still;
-// and the chase and the endless road from the menu.
+// computer driver to a win and back to the menu; a race lost by standing still
+// and what the lost screen says of it; and the chase and the endless road from
+// the menu.
 #include "platform/store/Store.h"
 #include "support/GameRun.h"
 #include "support/SeededStore.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -71,6 +73,18 @@ TEST(GameFlow, APlayerWhoStandsStillLosesTheRace) {
     EXPECT_TRUE(run.has("log Loose..."));
     EXPECT_TRUE(run.has("\"LOOSER\""));
     EXPECT_FALSE(run.has("log Win..."));
+    // The lost screen tells the player's own race: no lap, last place, a
+    // whole race behind, and a loss that far is no close one.
+    EXPECT_TRUE(run.hasEvent("label ResultLaps \"LAPS 0/3\""));
+    EXPECT_TRUE(run.hasEvent("label ResultPlace \"PLACE 10th / 10\""));
+    EXPECT_TRUE(run.hasEvent("label Subline \"KEEP AT IT! TRY AGAIN\""));
+    const long gap = run.findPrefix("label ResultGap ");
+    ASSERT_GE(gap, 0);
+    double seconds = 0, metres = 0;
+    EXPECT_EQ(std::sscanf(lap::testing::labelText(run.events[static_cast<size_t>(gap)]).c_str(),
+                          "GAP TO THE WINNER %lf s (%lf m)", &seconds, &metres),
+              2);
+    EXPECT_GT(metres, 3000) << "a whole race behind";
 }
 
 TEST(GameFlow, TheChaseAndTheEndlessRoadFromTheMenu) {

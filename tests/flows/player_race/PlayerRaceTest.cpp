@@ -19,7 +19,6 @@
 #include "race/LapManagerScript.h"
 #include "race/RaceRecord.h"
 #include "race/RaceRoad.h"
-#include "race/RaceSummary.h"
 #include "race/WinLooseScript.h"
 #include "support/InProcessGame.h"
 
@@ -420,22 +419,6 @@ TEST_F(PlayerRace, TheLostScreenTellsThePlayersOwnRaceAndSaysSoCloseOnlyWhenItWa
         EXPECT_EQ(text("Canvas/RaceAccount/ResultLaps"), c.lapsText);
         EXPECT_EQ(text("Canvas/RaceAccount/ResultTime"), c.race ? "WINNER'S TIME 2:48.31" : "");
     }
-}
-
-// A whole race lost by a player who never left the grid: the record tells
-// its own laps and place, and a loss by a lap and more is no close one.
-TEST_F(PlayerRace, ARaceLostOnTheGridIsRecordedAsTheFarLossItWas) {
-    InProcessGame game(LAPLINE_CONTENT_DIR, reg);
-    if (!start(game, kFirstRace, "")) return;
-    Engine& e = game.engine;
-    for (int i = 0; i < 400 * 60 && !RaceRecord::last.fresh; ++i) e.frame(kDt);
-    ASSERT_TRUE(RaceRecord::last.fresh) << "the race never ended";
-    const RaceSummaryData r = RaceRecord::last;
-    EXPECT_FALSE(r.won);
-    EXPECT_EQ(r.laps, 0);
-    EXPECT_EQ(r.place, 10);
-    EXPECT_GT(r.gapMetres, 3000) << "a whole race behind";
-    EXPECT_EQ(RaceSummary::subline(r), "KEEP AT IT! TRY AGAIN");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "platform/core/Engine.h"
 #include "platform/store/Store.h"
 #include "platform/vehicle/AiVehicleController.h"
+#include "platform/vehicle/VehicleController.h"
 #include "race/RaceField.h"
 #include "race/RaceRoad.h"
 #include "state/StoreKeys.h"
@@ -78,6 +79,37 @@ TEST_F(RaceFieldTest, EveryAttemptDrawsAGridThatIsNotInPaceOrderWithThePlayerInT
             grids.insert(slots);
         }
     EXPECT_GE(grids.size(), 15u) << "attempts draw the same grid again and again";
+}
+
+// Difficulty comes from the bends: no rival, as any attempt draws it, is
+// faster than the player's car on a straight, even in a wake or a pass
+// (those reach 96 % of its car's top speed), and each race's field is at
+// least as quick as the race before in both top speed and grip.
+TEST_F(RaceFieldTest, NoRivalOutrunsThePlayersCarAndEachRaceIsQuickerThanTheOneBefore) {
+    float lastTop = 0, lastGrip = 0;
+    for (int race = 0; race < 8; ++race) {
+        SCOPED_TRACE("race " + std::to_string(race));
+        for (int attempt : {0, 1, 2}) {
+            InProcessGame g{LAPLINE_CONTENT_DIR, reg};
+            RaceField* f = begin(g, race, attempt);
+            ASSERT_NE(f, nullptr);
+            const auto* mine = f->player->getComponent<VehicleController>();
+            ASSERT_NE(mine, nullptr);
+            for (const ObjectRef& r : f->rivals) {
+                const auto* ai = r->getComponent<AiVehicleController>();
+                const auto* car = r->getComponent<VehicleController>();
+                ASSERT_TRUE(ai && car) << r->name;
+                EXPECT_LE(car->topSpeed, mine->topSpeed) << r->name << "'s car";
+                EXPECT_LT(ai->topSpeed, 0.96f * mine->topSpeed) << r->name;
+            }
+            if (attempt > 0) continue;
+            EXPECT_GE(f->topSpeed, lastTop);
+            EXPECT_GE(f->cornerGrip, lastGrip);
+            EXPECT_GT(f->topSpeed + 10 * f->cornerGrip, lastTop + 10 * lastGrip) << "no quicker than the race before";
+            lastTop = f->topSpeed;
+            lastGrip = f->cornerGrip;
+        }
+    }
 }
 
 TEST_F(RaceFieldTest, TheSameAttemptRacesTheSameAndTheNextOneRacesOtherwise) {

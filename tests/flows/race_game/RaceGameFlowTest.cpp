@@ -49,9 +49,9 @@ void expectTheResultScreenTellsTheResult(const GameRun& r) {
     const long firstPlace = r.find("label ResultPlace \"PLACE 1st / 10\"", shown);
     if (win >= 0) {
         EXPECT_GE(firstPlace, 0) << "a win is first place";
-        // The race's points: the win bonus and 10 for each ramp flight.
+        // The race's points: the win bonus and 10 for each ramp flight (two ramps a lap).
         bool paid = false;
-        for (int points : {50, 60, 70})
+        for (int points = 50; points <= 50 + 10 * 2 * 3; points += 10)
             paid = paid ||
                    r.find("label ResultPoints \"POINTS +" + std::to_string(points) + "  (WIN BONUS +50)\"", shown) >= 0;
         EXPECT_TRUE(paid);
