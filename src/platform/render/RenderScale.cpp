@@ -11,7 +11,7 @@ namespace {
 constexpr float kStep = 0.1f;
 constexpr int kLongestWait = 64;  // windows: about half a minute at 60 fps
 // Below full scale the view is stretched onto the picture, one more pass over
-// every pixel. On a software GPU that pass costs about what a third of the
+// every pixel. On a software GPU that pass costs what a third to a half of the
 // view's pixels do, so a scale just under full costs more than full: a drop
 // from full goes at least this far, and a rise from here goes back to full.
 constexpr float kHighestBelowFull = 0.8f;
