@@ -43,6 +43,8 @@ constexpr float kClearAhead = 150;                 // metres of empty road ahead
 constexpr float kEase = 0.06f;                     // share of its pace it gives up, leading by far
 constexpr float kEaseFrom = 5;                     // metres back the nearest car is when it begins to ease
 constexpr float kEaseSpan = 60;                    // metres more until it eases fully
+constexpr float kPressure = 2;                     // times its lapses cost, leading with a car close behind
+constexpr float kPressureReach = 25;               // metres behind that a car puts the leader under pressure
 constexpr float kChase = 0.03f;                    // share of its pace more it pushes, far behind the front
 constexpr float kChaseFrom = 10;                   // metres behind the front car it begins to push
 constexpr float kChaseSpan = 150;                  // metres more until it pushes fully
@@ -378,7 +380,9 @@ void AiDriver::planPath(const AiCarState& car, const AiGoal& goal, float dt, flo
         leader = std::max(leader, glm::dot(rel, onward));
     }
     // Going by a car it pushes, as a driver does for the length of a pass.
-    float pace = form_ * (passSide_ != 0 ? 1 + kPassPush : 1.0f);
+    // In front with a car close behind, its lapses cost it more: the pressure tells.
+    const bool pressed = nearestAhead > kClearAhead && nearestBehind < kPressureReach;
+    float pace = (pressed ? 1 - kPressure * (1 - form_) : form_) * (passSide_ != 0 ? 1 + kPassPush : 1.0f);
     if (nearestAhead > kClearAhead && nearestBehind < 1e8f)
         pace *= 1 - kEase * std::clamp((nearestBehind - kEaseFrom) / kEaseSpan, 0.0f, 1.0f);
     pace *= 1 + kChase * std::clamp((leader - kChaseFrom) / kChaseSpan, 0.0f, 1.0f);
