@@ -34,6 +34,15 @@ std::string compileError(unsigned shader) {
     return std::string("a shader does not compile: ") + log;
 }
 
+// A driver that rasterises on the CPU (Mesa's llvmpipe and softpipe, SwiftShader).
+bool softwareRasteriser() {
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string n = name ? name : "";
+    for (const char* cpu : {"llvmpipe", "softpipe", "SwiftShader"})
+        if (n.find(cpu) != std::string::npos) return true;
+    return false;
+}
+
 }  // namespace
 
 Renderer::Renderer() = default;
@@ -55,8 +64,8 @@ void Renderer::logOnce(const std::string& line) {
 // Compiling and linking are only started here: a driver that builds programs
 // on threads of its own works on all of them at once until finish() asks.
 void Renderer::startProgram(Program& p, const char* vs, const char* fs, const char* defines) {
-    std::string header;
-    if (defines) header = std::string("#version 300 es\n") + defines;
+    const std::string header =
+        std::string("#version 300 es\n#define FRAG_PRECISION ") + fragPrecision_ + "\n" + (defines ? defines : "");
     p.vs = compile(GL_VERTEX_SHADER, header.c_str(), vs);
     p.fs = compile(GL_FRAGMENT_SHADER, header.c_str(), fs);
     p.id = glCreateProgram();
@@ -96,6 +105,10 @@ bool Renderer::finishProgram(Program& p, std::string& error) {
 
 bool Renderer::init(std::string& error) {
     shutdown();
+    fragPrecision_ = fragmentPrecision == Precision::High     ? "highp"
+                     : fragmentPrecision == Precision::Medium ? "mediump"
+                     : softwareRasteriser()                   ? "highp"
+                                                              : "mediump";
     startProgram(lit_[Matt], glsl::kLitVs, glsl::kLitFs, "");
     startProgram(lit_[Shiny], glsl::kLitVs, glsl::kLitFs, "#define SHINY 1\n");
     startProgram(lit_[Unlit], glsl::kLitVs, glsl::kLitFs, "#define UNLIT 1\n");

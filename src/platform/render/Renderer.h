@@ -107,6 +107,12 @@ public:
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
+    // The precision surface shading works at (FRAG_PRECISION in the sources):
+    // by default mediump on a GPU and highp on a software rasteriser, which
+    // runs half floats slowly; set before init() to build one kind (tests).
+    enum class Precision { ForDriver, Medium, High };
+    Precision fragmentPrecision = Precision::ForDriver;
+
     // Compiles shaders and makes the shared buffers; false with a reason.
     bool init(std::string& error);
     void shutdown();
@@ -186,9 +192,10 @@ private:
     };
     const GpuMesh* mesh(const std::string& name);
     void upload(GpuMesh& g, const MeshData& data);
-    // `defines` non-null: the sources have no version line; it and these go first.
-    void startProgram(Program& p, const char* vs, const char* fs, const char* defines = nullptr);
+    // The sources have no version line: it, FRAG_PRECISION and `defines` go first.
+    void startProgram(Program& p, const char* vs, const char* fs, const char* defines = "");
     bool finishProgram(Program& p, std::string& error);
+    const char* fragPrecision_ = "highp";  // chosen by init()
     ViewSetup viewFor(const Engine& engine);
     void drawSky(const ViewSetup& v);
     bool bindTarget(int width, int height, bool stencil);

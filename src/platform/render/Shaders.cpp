@@ -11,12 +11,13 @@ namespace lap::glsl {
 // vertex), shiny (adds highlights per pixel: car paint) and unlit. The fragment
 // stage is where a phone spends its time, so it does as little as it can.
 //
-// Every fragment stage works at highp. Mesa's software rasteriser lowers
-// mediump to half floats and, on CPUs with F16C, converts every operation to
-// and from single precision one lane at a time: the same sky cost 35 core-ms a
-// frame at mediump and 16 at highp at 2340x1080. ES 3.0 GPUs all run highp in
-// the fragment stage, and these few operations a pixel are not what a phone's
-// GPU waits on (texture reads and memory are).
+// Fragment stages that only shade a surface work at FRAG_PRECISION, which the
+// renderer defines per driver: mediump on a GPU (half floats are what a
+// phone's GPU runs fastest), highp on a software rasteriser, which lowers
+// mediump to half floats and converts every operation to and from single
+// precision one lane at a time (Mesa's llvmpipe: the same sky cost 35 core-ms
+// a frame at mediump and 16 at highp at 2340x1080). The sky is highp on every
+// driver: the sun's disc is a 512th power, which half floats break into streaks.
 const char* const kLitVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -68,7 +69,7 @@ void main() {
 )";
 
 const char* const kLitFs = R"(
-precision highp float;
+precision FRAG_PRECISION float;
 in highp vec3 vToCam;
 in vec2 vUv;
 in vec3 vLight;
@@ -76,8 +77,8 @@ flat in float vAlpha;
 #ifdef SHINY
 in vec3 vNormal;
 flat in float vShine;
-uniform vec3 uLightDir;  // shared with the vertex stage: the same precision
-uniform vec3 uLightColor;
+uniform highp vec3 uLightDir;  // shared with the vertex stage: the same precision
+uniform highp vec3 uLightColor;
 uniform vec3 uSky;
 #endif
 uniform sampler2D uTex;
@@ -107,7 +108,7 @@ void main() {
 
 // The sky covers only the part of the picture that can show above the ground:
 // the renderer clips the screen to it and hands the polygon's corners over.
-const char* const kSkyVs = R"(#version 300 es
+const char* const kSkyVs = R"(
 uniform vec2 uCorners[9];  // up to three triangles, clip space
 // The world direction of the view ray through clip-space point p is
 // uRay0 + uRayX * p.x + uRayY * p.y: linear across the screen, so it
@@ -123,7 +124,7 @@ void main() {
 }
 )";
 
-const char* const kSkyFs = R"(#version 300 es
+const char* const kSkyFs = R"(
 precision highp float;
 in vec3 vDir;
 uniform vec3 uSky;
@@ -146,7 +147,7 @@ void main() {
 }
 )";
 
-const char* const kFlatVs = R"(#version 300 es
+const char* const kFlatVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec4 aColor;
 layout(location = 2) in vec2 aUv;
@@ -160,8 +161,8 @@ void main() {
 }
 )";
 
-const char* const kFlatFs = R"(#version 300 es
-precision highp float;
+const char* const kFlatFs = R"(
+precision FRAG_PRECISION float;
 in vec4 vColor;
 in vec2 vUv;
 uniform sampler2D uTex;
@@ -169,7 +170,7 @@ out vec4 fragColor;
 void main() { fragColor = texture(uTex, vUv) * vColor; }
 )";
 
-const char* const kUiVs = R"(#version 300 es
+const char* const kUiVs = R"(
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
@@ -183,8 +184,8 @@ void main() {
 }
 )";
 
-const char* const kUiFs = R"(#version 300 es
-precision highp float;
+const char* const kUiFs = R"(
+precision FRAG_PRECISION float;
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTex;
@@ -194,14 +195,14 @@ void main() { fragColor = texture(uTex, vUv) * vColor; }
 
 // Fragment counting: one full-screen triangle per bit of the stencil count,
 // each adding its bit's value to red where that bit is set.
-const char* const kCountVs = R"(#version 300 es
+const char* const kCountVs = R"(
 void main() {
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
     gl_Position = vec4(p, 0.0, 1.0);
 }
 )";
 
-const char* const kCountFs = R"(#version 300 es
+const char* const kCountFs = R"(
 precision highp float;
 uniform float uValue;
 out vec4 fragColor;

@@ -124,5 +124,36 @@ TEST_F(RendererTest, EveryBuiltInMeshDraws) {
     }
 }
 
+// Surface shading is built at mediump for a GPU and at highp for a software
+// rasteriser: both kinds compile, and a matt, a shiny and an unlit box in fog
+// under the sky come out the same within rounding.
+TEST_F(RendererTest, BothShadingPrecisionsBuildAndDrawTheSamePicture) {
+    auto scene = [&] {
+        engine.clearScene();
+        Camera* c = addCamera();
+        c->fogStart = 2;
+        c->fogEnd = 40;
+        addBox({-2.5f, 0, 8}, Color::red());
+        addBox({0, 0, 12}, Color::red())->material.shine = 1;
+        addBox({2.5f, 0, 8}, Color::red())->material.unlit = true;
+        return draw();
+    };
+    std::vector<Screenshot> shots;
+    for (auto p : {Renderer::Precision::High, Renderer::Precision::Medium}) {
+        renderer.shutdown();
+        renderer.fragmentPrecision = p;
+        std::string error;
+        ASSERT_TRUE(renderer.init(error)) << error;
+        renderer.setViewport(window.pixelWidth(), window.pixelHeight());
+        shots.push_back(scene());
+    }
+    int worst = 0;
+    for (size_t i = 0; i < shots[0].rgba.size(); ++i)
+        worst = std::max(worst, std::abs(int(shots[0].rgba[i]) - int(shots[1].rgba[i])));
+    EXPECT_LE(worst, 6) << "the largest difference of a channel between highp and mediump";
+    const Rgb8 box = at(shots[1], kWidth / 2, kHeight / 2), sky = at(shots[1], 2, 2);
+    EXPECT_GT(box.r - box.b, sky.r - sky.b + 40) << "the shiny box is drawn, not only the sky";
+}
+
 }  // namespace
 }  // namespace lap::test
