@@ -37,8 +37,6 @@ int RaceRecord::raceIndex(const Engine& engine) {
 }
 
 namespace {
-constexpr int kLaps = 3;
-
 // A best time kept in the store: a positive number of milliseconds, or none.
 bool better(int ms, int best) { return ms > 0 && (best <= 0 || ms < best); }
 }  // namespace
@@ -109,7 +107,7 @@ void RaceRecord::update() {
     // wherever the race had them, and a loss is never first.
     last.place = last.wonByVideo ? std::max(1, place) : last.won ? 1 : std::max(2, place);
     last.points = GameManagerScript::pointCount - startPoints_;
-    last.laps = std::clamp(LapManagerScript::lapPoint, 0, kLaps);
+    last.laps = std::clamp(LapManagerScript::lapPoint, 0, LapManagerScript::kLapsPerRace);
     raceDone(race);
 }
 

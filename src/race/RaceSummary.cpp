@@ -2,6 +2,7 @@
 #include "race/RaceSummary.h"
 
 #include "platform/ui/Text.h"
+#include "race/LapManagerScript.h"
 #include "race/RaceRecord.h"
 #include "race/StandingsPlace.h"
 #include "state/Rewards.h"
@@ -59,7 +60,9 @@ void RaceSummary::start() {
     r.fresh = false;
     if (timeText) timeText->setText(show ? (r.won ? "TIME " : "WINNER'S TIME ") + clock(r.seconds) : "");
     if (placeText) placeText->setText(show ? "PLACE " + StandingsPlace::describe(r.place, r.racers) : "");
-    if (lapsText) lapsText->setText(show ? "LAPS " + std::to_string(r.laps) + "/3" : "");
+    if (lapsText)
+        lapsText->setText(show ? "LAPS " + std::to_string(r.laps) + "/" + std::to_string(LapManagerScript::kLapsPerRace)
+                               : "");
     if (pointsText) {
         std::string points;
         if (show) {

@@ -57,18 +57,20 @@ std::vector<RespawnMarkers::Spot> RespawnMarkers::layout(const LapRoad& road, fl
     }
     if (seen.empty()) between(seen, x0, x1, straight, true);
     if (seen.empty()) seen.push_back({x0, true});
-    for (Spot& s : seen)
-        if (s.x >= x1) s.x -= road.period();
-    std::sort(seen.begin(), seen.end(), [](const Spot& a, const Spot& b) { return a.x < b.x; });
+    // Back onto lap 0 where a spot ran over the lap's end, then in order along the road.
+    auto intoLap = [&](std::vector<Spot>& spots) {
+        for (Spot& s : spots)
+            if (s.x >= x1) s.x -= road.period();
+        std::sort(spots.begin(), spots.end(), [](const Spot& a, const Spot& b) { return a.x < b.x; });
+    };
+    intoLap(seen);
 
     // The quiet ones in every gap, the last gap running over the lap's end to the first marker.
     std::vector<Spot> all = seen;
     const float gap = std::max(fill, 5.0f);
     for (size_t i = 0; i < seen.size(); ++i)
         between(all, seen[i].x, i + 1 < seen.size() ? seen[i + 1].x : seen[0].x + road.period(), gap, false);
-    for (Spot& s : all)
-        if (s.x >= x1) s.x -= road.period();
-    std::sort(all.begin(), all.end(), [](const Spot& a, const Spot& b) { return a.x < b.x; });
+    intoLap(all);
     return all;
 }
 

@@ -123,6 +123,14 @@ float worstLapse(float consistency) {
     return std::min(kWorstLapse, kLapseDepth * std::clamp(1 - consistency, 0.0f, 1.0f));
 }
 
+// How sharply the route bends at p1 (1/m, either way), and the length of the
+// segment from p1 on to p2.
+float curvatureAt(const Vec3& p0, const Vec3& p1, const Vec3& p2, float& nextLength) {
+    const float l1 = glm::length(flat(p1 - p0));
+    nextLength = glm::length(flat(p2 - p1));
+    return std::fabs(signedAngle(p1 - p0, p2 - p1)) / std::max(0.5f * (l1 + nextLength), 0.1f);
+}
+
 // The fastest a car may take a bend of this curvature (1/m), m/s.
 float cornerSpeed(const AiGoal& goal, float grip, float curv) {
     float corner = std::sqrt(grip / curv);
@@ -147,11 +155,8 @@ float lapEstimate(const AiGoal& goal, float accel) {
     const float carTop = goal.carTop > 0 ? goal.carTop / 3.6f : top * 1.5f;
     std::vector<float> v(static_cast<size_t>(n)), ds(static_cast<size_t>(n));
     for (long i = 0; i < n; ++i) {
-        const Vec3 p0 = path.at(i - 1), p1 = path.at(i), p2 = path.at(i + 1);
-        const float l1 = glm::length(flat(p1 - p0)), l2 = glm::length(flat(p2 - p1));
-        const float curv = std::fabs(signedAngle(p1 - p0, p2 - p1)) / std::max(0.5f * (l1 + l2), 0.1f);
+        const float curv = curvatureAt(path.at(i - 1), path.at(i), path.at(i + 1), ds[static_cast<size_t>(i)]);
         v[static_cast<size_t>(i)] = curv > 1e-4f ? std::min(top, cornerSpeed(goal, grip, curv)) : top;
-        ds[static_cast<size_t>(i)] = l2;
     }
     // Braking back from every bend, then speeding up out of it; twice round, as a lap runs into the next.
     auto at = [&](long i) -> float& { return v[static_cast<size_t>((i % n + n) % n)]; };
@@ -397,10 +402,8 @@ void AiDriver::planPath(const AiCarState& car, const AiGoal& goal, float dt, flo
     allowed /= 3.6f;
     for (long k = index_ + 1; dist < horizon && k < index_ + 200; ++k) {
         if (!path.repeats && k + 1 >= path.n) break;
-        const Vec3 p0 = path.at(k - 1), p1 = path.at(k), p2 = path.at(k + 1);
-        const float l1 = glm::length(flat(p1 - p0)), l2 = glm::length(flat(p2 - p1));
-        const float turn = std::fabs(signedAngle(p1 - p0, p2 - p1));
-        const float curv = turn / std::max(0.5f * (l1 + l2), 0.1f);
+        float l2 = 0;
+        const float curv = curvatureAt(path.at(k - 1), path.at(k), path.at(k + 1), l2);
         if (curv > 1e-4f) {
             const float corner = cornerSpeed(goal, grip, curv);
             allowed = std::min(allowed, std::sqrt(corner * corner + 2 * decel * std::max(0.0f, dist - 4)));
